@@ -1,0 +1,36 @@
+// The two-operand arithmetic. Every function computes on the x87 unit at extended
+// precision and returns the extended result, so a result beyond the double range still
+// comes back. Under the caller's floating-point mode a zero divisor raises division by
+// zero and 0/0 raises invalid operation.
+#include "libraries/export.h"
+#include "operations/library_functions.h"
+
+namespace {
+using Extended = long double;
+constexpr Extended Hundred = 100.0L;
+}  // namespace
+
+extern "C" {
+
+ARITHMETIC_EXPORT long double Sum(double Right, double Left) {
+  return static_cast<Extended>(Left) + static_cast<Extended>(Right);
+}
+
+ARITHMETIC_EXPORT long double Substract(double Right, double Left) {
+  return static_cast<Extended>(Left) - static_cast<Extended>(Right);
+}
+
+ARITHMETIC_EXPORT long double Mult(double Right, double Left) {
+  return static_cast<Extended>(Left) * static_cast<Extended>(Right);
+}
+
+ARITHMETIC_EXPORT long double Divide(double Right, double Left) {
+  return static_cast<Extended>(Left) / static_cast<Extended>(Right);
+}
+
+// Right per cent of Left.
+ARITHMETIC_EXPORT long double Procent(double Right, double Left) {
+  return static_cast<Extended>(Left) * static_cast<Extended>(Right) / Hundred;
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+// The one-operand functions, on the x87 unit at extended precision, returning the
+// extended result. Under the caller's floating-point mode the root of a negative number
+// raises invalid operation.
+#include <cmath>
+
+#include "libraries/export.h"
+#include "operations/library_functions.h"
+
+namespace {
+using Extended = long double;
+}  // namespace
+
+extern "C" {
+
+ARITHMETIC_EXPORT long double Square(double Operand) {
+  Extended const x = Operand;
+  return x * x;
+}
+
+ARITHMETIC_EXPORT long double Root(double Operand) {
+  return __builtin_sqrtl(static_cast<Extended>(Operand));
+}
+
+ARITHMETIC_EXPORT long double Absolut(double Operand) {
+  return __builtin_fabsl(static_cast<Extended>(Operand));
+}
+
+// The C library's extended sine and cosine reduce the angle against enough bits of pi for
+// the whole double range, which the bare fsin and fcos instructions do not.
+ARITHMETIC_EXPORT long double Sinus(double Operand) {
+  return sinl(static_cast<Extended>(Operand));
+}
+
+ARITHMETIC_EXPORT long double Cosinus(double Operand) {
+  return cosl(static_cast<Extended>(Operand));
+}
+
+}  // extern "C"

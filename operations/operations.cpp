@@ -1,0 +1,58 @@
+#include "operations/operations.h"
+
+#include "operations/fault_guard.h"
+#include "operations/number_text.h"
+#include "platform/beep.h"
+
+namespace operations {
+namespace {
+
+// Rounds to the nearest double under the program's mode: a value too large for a double
+// raises the overflow exception, which the protected call turns into a ProcessorFault.
+double NarrowToDouble(Extended Value) {
+  return RunProtected([Value] { return static_cast<double>(Value); });
+}
+
+double ReadLibraryOperand(const TextField& Field, OperandParse Parse) {
+  if (Parse == OperandParse::Integer) {
+    return static_cast<double>(ParseOperandInteger(Field.Text()));  // always exact
+  }
+  return NarrowToDouble(ParseOperandFloat(Field.Text()));
+}
+
+// Runs Steps, which end by writing the result field; any failure in them is reported by
+// a beep and ErrorText in the result field, and by nothing else.
+template <typename Steps>
+void RunGuarded(TextField& ResultField, Steps&& StepsToRun) {
+  try {
+    StepsToRun();
+    return;
+  } catch (...) {
+    // Every failure is reported alike; its message is dropped.
+  }
+  platform::Beep();
+  ResultField.SetText(std::string(ErrorText));
+}
+
+}  // namespace
+
+void RunTwoOperandOperation(TwoOperandFunction LibraryFunction, TextField& LeftField,
+                            TextField& RightField, TextField& ResultField) {
+  RunGuarded(ResultField, [&] {
+    double const left = ReadLibraryOperand(LeftField, OperandParse::Float);
+    double const right = ReadLibraryOperand(RightField, OperandParse::Float);
+    Extended const result = RunProtected([=] { return LibraryFunction(right, left); });
+    ResultField.SetText(FormatResult(result));
+  });
+}
+
+void RunOneOperandFunction(OneOperandFunction LibraryFunction, OperandParse Parse,
+                           TextField& OperandField, TextField& ResultField) {
+  RunGuarded(ResultField, [&] {
+    double const operand = ReadLibraryOperand(OperandField, Parse);
+    Extended const result = RunProtected([=] { return LibraryFunction(operand); });
+    ResultField.SetText(FormatResult(result));
+  });
+}
+
+}  // namespace operations

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace operations {
+
+struct TextField {  // a field whose text can be read and set
+  virtual ~TextField() = default;
+  virtual std::string Text() const = 0;
+  virtual void SetText(const std::string& Text) = 0;
+};
+
+using TwoOperandFunction = long double (*)(double Right, double Left);
+using OneOperandFunction = long double (*)(double Operand);
+enum class OperandParse { Float, Integer };  // ParseOperandFloat or ParseOperandInteger
+
+// Reads both operand texts, has the library compute, writes the result text; after any
+// failure beeps and writes ErrorText instead. Nothing escapes.
+void RunTwoOperandOperation(TwoOperandFunction LibraryFunction, TextField& LeftField,
+                            TextField& RightField, TextField& ResultField);
+
+// The same for one operand, read as Parse says.
+void RunOneOperandFunction(OneOperandFunction LibraryFunction, OperandParse Parse,
+                           TextField& OperandField, TextField& ResultField);
+
+}  // namespace operations

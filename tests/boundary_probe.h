@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// What a library function saw on entry.
+struct BoundaryObservation {
+  int calls;
+  double first;   // the first parameter
+  double second;  // the second parameter (two-operand functions)
+  std::uint16_t controlWord;
+  std::uint16_t tagWord;  // 0xFFFF: the x87 register stack is empty
+};
+
+extern "C" {
+BoundaryObservation ProbeObservation();
+void ResetProbe(long double Result);  // what the probes return from now on
+long double ProbeTwoOperands(double First, double Second);
+long double ProbeOneOperand(double Operand);
+}

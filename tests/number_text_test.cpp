@@ -1,0 +1,336 @@
+#include "operations/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "extended_bits.h"
+#include "operations/floating_point.h"
+#include "operations/power_of_ten.h"
+
+namespace {
+
+using operations::ConversionError;
+using operations::Extended;
+using operations::FormatResult;
+using operations::ParseOperandFloat;
+using operations::ParseOperandInteger;
+
+// Every case runs under the program's floating-point mode, with the comma as separator.
+class NumberText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    operations::LoadFloatingPointMode();
+    operations::SetDecimalSeparator(',');
+  }
+  void TearDown() override { operations::SetDecimalSeparator('.'); }
+};
+
+// ---- FilterOperandKey ----------------------------------------------------------------
+
+TEST_F(NumberText, FilterPassesDigitsCommaAndBackspaceOnly) {
+  for (int code = 0; code < 256; ++code) {
+    char key = static_cast<char>(code);
+    operations::FilterOperandKey(key);
+    bool const passes = code == 8 || code == ',' || (code >= '0' && code <= '9');
+    EXPECT_EQ(key, passes ? static_cast<char>(code) : '\0') << "code " << code;
+  }
+}
+
+// ---- ParseOperandFloat ---------------------------------------------------------------
+
+struct FloatCase {
+  const char* text;
+  Extended value;
+};
+
+TEST_F(NumberText, ParseFloatAcceptsTheGrammar) {
+  const FloatCase cases[] = {
+      {"0", 0.0L},           {"007", 7.0L},        {"1,5", 1.5L},      {"  12,5  ", 12.5L},
+      {",5", 0.5L},          {"5,", 5.0L},         {",", 0.0L},        {"0,1", 0.1L},
+      {"+7", 7.0L},          {"-2,5", -2.5L},      {"2e3", 2000.0L},   {"2E", 2.0L},
+      {"2E+", 2.0L},         {"1,5E3", 1500.0L},   {"1e-5", 1e-5L},    {" -,25e+2 ", -25.0L},
+      {"123456789012345678", 123456789012345678.0L},
+      {"0000000000000000000000001", 1.0L},
+      {"10000000000000000000000000", 1e25L},  // beyond 19 digits, still exact
+      {"1E0015", 1e15L},
+  };
+  for (const auto& c : cases) {
+    Extended const parsed = ParseOperandFloat(c.text);
+    EXPECT_TRUE(parsed == c.value) << '"' << c.text << "\" gave " << static_cast<double>(parsed);
+  }
+}
+
+TEST_F(NumberText, ParseFloatRejectsTextOutsideTheGrammar) {
+  for (const char* text : {"", "   ", "1.5", "1,,5", "1,2,3", "1 000", "1,5a", "E2", "-", "+",
+                           "- 5", "1E+-2", "1e5,0", "\t1", "1\t", "0x10", "1E10000", "1E5000"}) {
+    EXPECT_THROW(ParseOperandFloat(text), ConversionError) << '"' << text << '"';
+  }
+}
+
+TEST_F(NumberText, ParseFloatFailureNamesTheText) {
+  try {
+    ParseOperandFloat("1,5a");
+    FAIL() << "no failure";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'1,5a' is not a valid floating point value");
+  }
+}
+
+TEST_F(NumberText, ParseFloatNegatesZero) {
+  Extended const zero = ParseOperandFloat("-0");
+  EXPECT_TRUE(zero == 0.0L);
+  EXPECT_TRUE(std::signbit(zero));
+}
+
+TEST_F(NumberText, ParseFloatExponentStopsReadingAtFiveHundred) {
+  // 1E1000 reads as 10^1000 by the three-factor scaling: beyond a double, inside extended.
+  EXPECT_TRUE(SameBits(ParseOperandFloat("1E1000"), operations::ScaleByPowerOfTen(1.0L, 1000)));
+  EXPECT_EQ(FormatResult(ParseOperandFloat("1E1000")), "1E1000");
+  // 4999 is the largest exponent that can be read; fraction digits bring it into range.
+  EXPECT_TRUE(SameBits(ParseOperandFloat("0," + std::string(66, '0') + "1E4999"),
+                       operations::ScaleByPowerOfTen(1.0L, 4932)));
+  // 500 is reached after "500"; the fourth digit is left unread.
+  EXPECT_NO_THROW(ParseOperandFloat("1E-500"));
+  EXPECT_THROW(ParseOperandFloat("1E-5000"), ConversionError);
+}
+
+TEST_F(NumberText, ParseFloatOverflowIsAConversionFailure) {
+  EXPECT_THROW(ParseOperandFloat(std::string(5000, '9')), ConversionError);
+  EXPECT_THROW(ParseOperandFloat("1E4933"), ConversionError);
+  // An accumulator that overflowed stays a failure even when the scale would make it 0.
+  EXPECT_THROW(ParseOperandFloat("," + std::string(6000, '9')), ConversionError);
+  EXPECT_NO_THROW(ParseOperandFloat("1E4932"));
+}
+
+TEST_F(NumberText, ParseFloatBelowTheRangeBecomesDenormalOrZero) {
+  Extended const denormal = ParseOperandFloat("1E-4945");
+  EXPECT_EQ(std::fpclassify(denormal), FP_SUBNORMAL);
+  EXPECT_TRUE(ParseOperandFloat("1E-4999") == 0.0L);
+  // A scale of -5120 or less gives zero without scaling at all.
+  EXPECT_TRUE(ParseOperandFloat("0," + std::string(5119, '0') + "1") == 0.0L);
+}
+
+TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNoFlags) {
+  for (const std::string& text : {std::string("1E4933"), std::string("1E-4945"), std::string("2,5")}) {
+    try {
+      ParseOperandFloat(text);
+    } catch (const ConversionError&) {
+    }
+    EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord) << text;
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status));
+    EXPECT_EQ(status & 0x3F, 0) << text;
+  }
+}
+
+TEST_F(NumberText, ParseFloatFollowsTheSeparator) {
+  operations::SetDecimalSeparator('.');
+  EXPECT_TRUE(ParseOperandFloat("1.5") == 1.5L);
+  EXPECT_THROW(ParseOperandFloat("1,5"), ConversionError);
+}
+
+// Up to 19 digits, at most 27 after the separator, and no exponent: the nearest value.
+TEST_F(NumberText, ParseFloatShortTextsAreCorrectlyRounded) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 20000; ++i) {
+    int const digits = 1 + static_cast<int>(random() % 19);
+    int const fraction = static_cast<int>(random() % (digits + 1));
+    std::string text = std::to_string(random() % 9 + 1);
+    while (static_cast<int>(text.size()) < digits) text += static_cast<char>('0' + random() % 10);
+    std::string withPoint = text;
+    withPoint.insert(withPoint.size() - static_cast<std::size_t>(fraction), ".");
+    std::string withComma = withPoint;
+    withComma[withComma.find('.')] = ',';
+    Extended const expected = std::strtold(withPoint.c_str(), nullptr);  // correctly rounded
+    EXPECT_TRUE(SameBits(ParseOperandFloat(withComma), expected)) << withComma;
+  }
+}
+
+// ---- ParseOperandInteger -------------------------------------------------------------
+
+TEST_F(NumberText, ParseIntegerAcceptsDecimalAndHexadecimal) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"0", 0},           {" 42", 42},        {"+42", 42},         {"-42", -42},
+      {"007", 7},         {"2147483647", 2147483647},              {"-2147483648", INT32_MIN},
+      {"000000000002147483647", 2147483647},  {"$1F", 31},         {"x1F", 31},
+      {"X1f", 31},        {"0x1f", 31},       {"0X1F", 31},        {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},               {"$000000000000001", 1}, {"  $7fffffff", INT32_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseOperandInteger(c.text), c.value) << c.text;
+}
+
+TEST_F(NumberText, ParseIntegerRejectsTextOutsideTheGrammarOrRange) {
+  for (const char* text : {"", "   ", "42 ", "2147483648", "-2147483649", "99999999999999999999",
+                           "1,5", "$100000000", "-$1", "+$1", "$-1", "$", "0x", "x", "-", "+",
+                           "1e3", "$1G", "0x 1", "\t1", "1-"}) {
+    EXPECT_THROW(ParseOperandInteger(text), ConversionError) << '"' << text << '"';
+  }
+}
+
+TEST_F(NumberText, ParseIntegerFailureNamesTheText) {
+  try {
+    ParseOperandInteger("42 ");
+    FAIL() << "no failure";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'42 ' is not a valid integer value");
+  }
+}
+
+// ---- FormatResult --------------------------------------------------------------------
+
+struct FormatCase {
+  Extended value;
+  const char* text;
+};
+
+TEST_F(NumberText, FormatResultTable) {
+  double const third = 1.0 / 3.0;
+  const FormatCase cases[] = {
+      {0.0L, "0"},
+      {-0.0L, "0"},
+      {1.0L, "1"},
+      {-2.5L, "-2,5"},
+      {1200.0L, "1200"},
+      {123.456, "123,456"},
+      {third, "0,333333333333333"},
+      {2.0 / 3.0, "0,666666666666667"},
+      {100.0 / 3.0, "33,3333333333333"},
+      {0.1 + 0.2, "0,3"},
+      {1.4142135623730951, "1,4142135623731"},
+      {0.0001L, "0,0001"},
+      {9.999999999999995e-5, "0,0001"},
+      {0.00001L, "1E-5"},
+      {-0.00001L, "-1E-5"},
+      {0.00009999L, "9,999E-5"},
+      {1.5e-7L, "1,5E-7"},
+      {999999999999999.0L, "999999999999999"},
+      {999999999999999.9, "1E15"},
+      {1e15L, "1E15"},
+      {1234567890123456.0L, "1,23456789012346E15"},
+      {1e300, "1E300"},
+      {DBL_MAX, "1,79769313486232E308"},
+      {4.9406564584124654e-324, "4,94065645841247E-324"},
+      {1e600L, "1E600"},
+      {719.3736872622585, "719,373687262259"},  // rounded twice: 18 digits, then 15
+      {12345.678L, "12345,678"},
+      {100.0L, "100"},
+      {0.5L, "0,5"},
+      {0.001L, "0,001"},
+      {123456789012345.0L, "123456789012345"},
+      {std::numeric_limits<Extended>::infinity(), "INF"},
+      {-std::numeric_limits<Extended>::infinity(), "-INF"},
+      {LDBL_MAX, "1,18973149535723E4932"},
+      {LDBL_MIN, "3,36210314311209E-4932"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatResult(c.value), c.text) << static_cast<double>(c.value);
+  }
+}
+
+TEST_F(NumberText, FormatResultOfPatternsTheUnitCannotComputeWith) {
+  const struct {
+    std::uint16_t signAndExponent;
+    std::uint64_t significand;
+    const char* text;
+  } cases[] = {
+      {0x7FFF, 0xC000000000000000u, "NAN"},  // quiet NaN
+      {0xFFFF, 0xC000000000000000u, "NAN"},  // negative quiet NaN
+      {0x7FFF, 0x8000000000000001u, "NAN"},  // signalling NaN
+      {0x7FFF, 0x0000000000000000u, "NAN"},  // pseudo-infinity
+      {0x4000, 0x4000000000000000u, "NAN"},  // unnormal
+      {0x0000, 0x0000000000000001u, "0"},    // smallest denormal
+      {0x8000, 0x7FFFFFFFFFFFFFFFu, "0"},    // largest negative denormal
+      {0x0000, 0x8000000000000000u, "0"},    // pseudo-denormal
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatResult(ExtendedFromBits(c.signAndExponent, c.significand)), c.text)
+        << std::hex << c.signAndExponent << ' ' << c.significand;
+  }
+}
+
+TEST_F(NumberText, FormatResultFollowsTheSeparator) {
+  operations::SetDecimalSeparator('.');
+  EXPECT_EQ(FormatResult(2.5L), "2.5");
+  EXPECT_EQ(FormatResult(0.00001L), "1E-5");
+}
+
+// Either side of every power of ten the decimal exponent must be exact: an estimate that is
+// one off yields 17 digits and a wrong text.
+TEST_F(NumberText, FormatResultAroundEveryPowerOfTen) {
+  for (int k = -4931; k <= 4932; ++k) {
+    if (k >= -4 && k <= 14) continue;
+    std::string const literal = "1e" + std::to_string(k);
+    Extended const nearest = std::strtold(literal.c_str(), nullptr);
+    std::string const expected = "1E" + std::to_string(k);
+    EXPECT_EQ(FormatResult(nearest), expected);
+    EXPECT_EQ(FormatResult(std::nextafterl(nearest, 0.0L)), expected);
+    EXPECT_EQ(FormatResult(std::nextafterl(nearest, LDBL_MAX)), expected);
+  }
+}
+
+// Against the exact decimal expansion of random values: the first 18 digits rounded, then
+// 15 by the 16th digit alone. Values whose 16th to 19th digits lie at the rounding edge,
+// where the scaling's last bit may decide, are left out.
+TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
+  std::mt19937_64 random(4932);
+  int compared = 0;
+  for (int i = 0; i < 100000; ++i) {
+    auto const exponent = static_cast<std::uint16_t>(1 + random() % 0x7FFE);
+    std::uint64_t const significand = random() | 0x8000000000000000u;
+    Extended const value = ExtendedFromBits(exponent, significand);
+
+    char exact[64];
+    std::snprintf(exact, sizeof exact, "%.39Le", value);  // d.ddd...e+XX, exact to 40 digits
+    std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 39);
+    int decimalExponent = std::atoi(std::strchr(exact, 'e') + 1) + 1;
+    int const tail = std::stoi(digits.substr(15, 4));
+    if (tail >= 4990 && tail <= 5010) continue;
+    if (digits.substr(15, 4) == "9999") continue;
+
+    // 18 digits, nearest (the exact tail decides), then 15 by the 16th digit.
+    unsigned long long n = std::stoull(digits.substr(0, 18));
+    if (digits[18] >= '5') ++n;
+    if (n == 1000000000000000000ull) {
+      n /= 10;
+      ++decimalExponent;
+    }
+    unsigned long long leading = n / 1000 + (n % 1000 >= 500 ? 1 : 0);
+    if (leading == 1000000000000000ull) {
+      leading /= 10;
+      ++decimalExponent;
+    }
+    std::string shown = std::to_string(leading);
+    while (shown.size() > 1 && shown.back() == '0') shown.pop_back();
+    std::string expected = shown.substr(0, 1);
+    if (shown.size() > 1) expected += "," + shown.substr(1);
+    if (decimalExponent > 15 || decimalExponent < -3) {
+      expected += "E" + std::to_string(decimalExponent - 1);
+      EXPECT_EQ(FormatResult(value), expected) << exact;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 90000);
+}
+
+// A finite value's text reads back to a value with the same text.
+TEST_F(NumberText, FormatResultTextReadsBack) {
+  std::mt19937_64 random(15);
+  for (int i = 0; i < 50000; ++i) {
+    auto const exponent = static_cast<std::uint16_t>(2 + random() % 0x7FFC);
+    Extended const value = ExtendedFromBits(exponent, random() | 0x8000000000000000u);
+    std::string const text = FormatResult(value);
+    EXPECT_EQ(FormatResult(ParseOperandFloat(text)), text);
+  }
+}
+
+}  // namespace
