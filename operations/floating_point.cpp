@@ -30,6 +30,14 @@ ConversionMode::~ConversionMode() {
   LoadControlWord(callerControlWord_);
 }
 
+bool ConversionMode::ComputesAlikeInCurrentMode() {
+  constexpr std::uint16_t PrecisionAndRounding = 0x0F00;
+  constexpr std::uint16_t HarmlessExceptions = DenormalMask | UnderflowMask | PrecisionMask;
+  std::uint16_t const word = ReadControlWord();
+  return (word & PrecisionAndRounding) == (ConversionControlWord & PrecisionAndRounding) &&
+         (word & HarmlessExceptions) == HarmlessExceptions;
+}
+
 bool ConversionMode::OverflowOrInvalid(const long double& Witness) const {
   std::uint16_t status;
   // Witness as a memory input: the computation that produced it is finished first.

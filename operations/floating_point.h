@@ -12,6 +12,11 @@ inline constexpr std::uint16_t ProgramControlWord = 0x1332;
 // The same precision and rounding with all six exceptions masked, for the conversions.
 inline constexpr std::uint16_t ConversionControlWord = 0x133F;
 
+// x87 control word exception masks.
+inline constexpr std::uint16_t DenormalMask = 0x0002;
+inline constexpr std::uint16_t UnderflowMask = 0x0010;
+inline constexpr std::uint16_t PrecisionMask = 0x0020;
+
 // x87 status word flags.
 inline constexpr std::uint16_t InvalidFlag = 0x0001;
 inline constexpr std::uint16_t OverflowFlag = 0x0008;
@@ -34,6 +39,11 @@ class ConversionMode {
   ~ConversionMode();
   ConversionMode(const ConversionMode&) = delete;
   ConversionMode& operator=(const ConversionMode&) = delete;
+
+  // True when the control word in force rounds like the conversion mode and masks the
+  // exceptions a conversion that cannot overflow may raise (denormal, underflow, inexact):
+  // such a conversion then gives the same value without switching modes.
+  static bool ComputesAlikeInCurrentMode();
 
   // True when an overflow or invalid operation has happened since entry, including in the
   // computation of Witness, which is complete before the flags are read.

@@ -57,6 +57,7 @@ struct DecimalText {
   std::uint64_t leading = 0;   // the digits that fit the accumulator exactly
   std::string_view trailing;   // the digits beyond them, possibly with the separator inside
   std::int64_t scale = 0;      // the exponent minus the count of fraction digits
+  std::int64_t significantDigits = 0;  // from the first digit that is not 0
 };
 
 std::optional<DecimalText> ReadDecimalText(std::string_view Text, char Separator) {
@@ -71,6 +72,7 @@ std::optional<DecimalText> ReadDecimalText(std::string_view Text, char Separator
   bool consumed = false;
   std::size_t trailingStart = std::string_view::npos;
   auto takeDigit = [&](std::size_t at) {
+    if (number.significantDigits != 0 || Text[at] != '0') ++number.significantDigits;
     if (trailingStart == std::string_view::npos && number.leading <= ExactAccumulatorLimit) {
       number.leading = number.leading * 10 + static_cast<std::uint64_t>(DigitValue(Text[at]));
     } else if (trailingStart == std::string_view::npos) {
@@ -115,9 +117,7 @@ std::optional<DecimalText> ReadDecimalText(std::string_view Text, char Separator
   return number;
 }
 
-// Runs under ConversionMode; kept out of line so that none of its arithmetic can be moved
-// across the mode switch around it.
-[[gnu::noinline]] Extended DecimalValue(const DecimalText& Number) {
+Extended DecimalValue(const DecimalText& Number) {
   Extended value = static_cast<Extended>(Number.leading);
   for (char const c : Number.trailing) {
     if (!IsDigit(c)) continue;  // the separator
@@ -130,6 +130,23 @@ std::optional<DecimalText> ReadDecimalText(std::string_view Text, char Separator
     value = ScaleByPowerOfTen(value, static_cast<int>(Number.scale));
   }
   return Number.negative ? -value : value;
+}
+
+// A value below 10^DigitsThatCannotOverflow lies inside the extended range.
+constexpr std::int64_t DigitsThatCannotOverflow = 4931;
+
+// Whether the value, and every step towards it, stays below the largest extended value:
+// the accumulated digits are below 10^significantDigits and no factor is below 1 when the
+// scale is positive.
+bool CannotOverflow(const DecimalText& Number) {
+  return Number.significantDigits <= DigitsThatCannotOverflow &&
+         Number.significantDigits + Number.scale <= DigitsThatCannotOverflow;
+}
+
+// The same, kept out of line so that none of its arithmetic can be moved across the mode
+// switch around the call.
+[[gnu::noinline]] Extended DecimalValueOutOfLine(const DecimalText& Number) {
+  return DecimalValue(Number);
 }
 
 // ---- ParseOperandInteger -------------------------------------------------------------
@@ -262,48 +279,70 @@ RoundedDigits RoundToSignificantDigits(Extended Magnitude, int BinaryExponent) {
   return rounded;
 }
 
-void AppendDecimal(std::string& Text, int Value) {
-  std::array<char, 12> reversed;
-  std::size_t length = 0;
-  do {
-    reversed[length++] = static_cast<char>('0' + Value % 10);
-    Value /= 10;
-  } while (Value != 0);
-  while (length > 0) Text += reversed[--length];
-}
+// Room for the longest text: sign, 15 digits, separator, "E-" and a four-digit exponent,
+// or sign, "0", separator, three zeros and 15 digits.
+constexpr std::size_t LongestText = 32;
+
+// Writes into a fixed buffer, so that the returned string is the only allocation.
+class TextBuilder {
+ public:
+  void Put(char C) { text_[length_++] = C; }
+  void Put(std::string_view Part) {
+    std::memcpy(text_.data() + length_, Part.data(), Part.size());
+    length_ += Part.size();
+  }
+  void PutRepeated(char C, std::size_t Count) {
+    std::memset(text_.data() + length_, C, Count);
+    length_ += Count;
+  }
+  void PutDecimal(int Value) {
+    std::array<char, 12> reversed;
+    std::size_t count = 0;
+    do {
+      reversed[count++] = static_cast<char>('0' + Value % 10);
+      Value /= 10;
+    } while (Value != 0);
+    while (count > 0) Put(reversed[--count]);
+  }
+  std::string Text() const { return std::string(text_.data(), length_); }
+
+ private:
+  std::array<char, LongestText> text_;
+  std::size_t length_ = 0;
+};
 
 std::string LayOut(bool Negative, const RoundedDigits& Rounded, char Separator) {
   std::string_view const digits(Rounded.digits.data(), static_cast<std::size_t>(Rounded.count));
   int const exponent = Rounded.exponent;
-  std::string text;
-  if (Negative) text += '-';
+  TextBuilder text;
+  if (Negative) text.Put('-');
   if (exponent >= 1 && exponent <= FixedHighest) {
     auto const integerDigits = static_cast<std::size_t>(exponent);
     if (digits.size() <= integerDigits) {
-      text += digits;
-      text.append(integerDigits - digits.size(), '0');
+      text.Put(digits);
+      text.PutRepeated('0', integerDigits - digits.size());
     } else {
-      text += digits.substr(0, integerDigits);
-      text += Separator;
-      text += digits.substr(integerDigits);
+      text.Put(digits.substr(0, integerDigits));
+      text.Put(Separator);
+      text.Put(digits.substr(integerDigits));
     }
   } else if (exponent >= FixedLowest && exponent <= 0) {
-    text += '0';
-    text += Separator;
-    text.append(static_cast<std::size_t>(-exponent), '0');
-    text += digits;
+    text.Put('0');
+    text.Put(Separator);
+    text.PutRepeated('0', static_cast<std::size_t>(-exponent));
+    text.Put(digits);
   } else {
-    text += digits[0];
+    text.Put(digits[0]);
     if (digits.size() > 1) {
-      text += Separator;
-      text += digits.substr(1);
+      text.Put(Separator);
+      text.Put(digits.substr(1));
     }
-    text += 'E';
+    text.Put('E');
     int const shown = exponent - 1;
-    if (shown < 0) text += '-';
-    AppendDecimal(text, shown < 0 ? -shown : shown);
+    if (shown < 0) text.Put('-');
+    text.PutDecimal(shown < 0 ? -shown : shown);
   }
-  return text;
+  return text.Text();
 }
 
 }  // namespace
@@ -316,8 +355,12 @@ void FilterOperandKey(char& Key) {
 Extended ParseOperandFloat(std::string_view Text) {
   std::optional<DecimalText> const number = ReadDecimalText(Text, decimalSeparator);
   if (!number) RejectFloat(Text);
+  // Loading a control word is slow on some processors; most texts need no other mode.
+  if (CannotOverflow(*number) && ConversionMode::ComputesAlikeInCurrentMode()) {
+    return DecimalValue(*number);
+  }
   ConversionMode const mode;
-  Extended const value = DecimalValue(*number);
+  Extended const value = DecimalValueOutOfLine(*number);
   if (mode.OverflowOrInvalid(value)) RejectFloat(Text);
   return value;
 }

@@ -117,7 +117,7 @@ TEST_F(NumberText, ParseFloatBelowTheRangeBecomesDenormalOrZero) {
   EXPECT_TRUE(ParseOperandFloat("0," + std::string(5119, '0') + "1") == 0.0L);
 }
 
-TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNoFlags) {
+TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
   for (const std::string& text : {std::string("1E4933"), std::string("1E-4945"), std::string("2,5")}) {
     try {
       ParseOperandFloat(text);
@@ -126,7 +126,8 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNoFlags) {
     EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord) << text;
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=a"(status));
-    EXPECT_EQ(status & 0x3F, 0) << text;
+    constexpr std::uint16_t unmaskedFlagsAndSummary = 0x01 | 0x04 | 0x08 | 0x80;
+    EXPECT_EQ(status & unmaskedFlagsAndSummary, 0) << text;
   }
 }
 
