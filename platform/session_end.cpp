@@ -1,0 +1,50 @@
+#include "platform/session_end.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+sigset_t SessionEndSignals() {
+  sigset_t endSignals;
+  sigemptyset(&endSignals);
+  sigaddset(&endSignals, SIGTERM);
+  sigaddset(&endSignals, SIGHUP);
+  return endSignals;
+}
+
+}  // namespace
+
+void BlockSessionEndSignals() {
+  sigset_t const endSignals = SessionEndSignals();
+  pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+}
+
+void EndLoopOnSessionEnd(QObject* Parent) {
+  sigset_t const endSignals = SessionEndSignals();
+  int const descriptor = signalfd(-1, &endSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (descriptor < 0) return;  // the default action still ends the process
+  auto* const notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, Parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [descriptor] {
+    signalfd_siginfo info;
+    while (read(descriptor, &info, sizeof info) == sizeof info) {
+    }
+    QCoreApplication::exit(0);
+  });
+}
+
+bool HasDisplay() {
+  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+namespace platform {
+
+// Ends the application's loop at once, with exit code 0, when the desktop session ends
+// (SIGTERM or SIGHUP): no window is closed, so no close handler runs. Install it before
+// the application object exists, so that every thread the toolkit starts leaves these
+// signals to it.
+void BlockSessionEndSignals();
+
+// Starts watching for them; call once the application object exists.
+void EndLoopOnSessionEnd(QObject* Parent);
+
+// Whether a display to show windows on is configured.
+bool HasDisplay();
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Renders the window in its compact and expanded modes into two PNG files:
+//   render_window <compact.png> <expanded.png>
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "operations/floating_point.h"
+#include "operations/number_text.h"
+#include "window/Main.h"
+#include "window/window_style.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: render_window <compact.png> <expanded.png>\n", stderr);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  operations::LoadFloatingPointMode();
+  operations::LoadDecimalSeparator();
+  QApplication application(argc, argv);
+  QApplication::setStyle(new WindowStyle);
+  TForm1 window;
+  window.show();
+  QApplication::processEvents();
+  bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+  window.MoreClick(&window);
+  QApplication::processEvents();
+  saved = window.grab().save(QString::fromLocal8Bit(argv[2])) && saved;
+  return saved ? 0 : 1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/beep.h"
+#include "window/Main.h"
+
+// A fresh window, shown and active, for every case.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    beepsBefore = platform::BeepCount();
+  }
+  void TearDown() override { form.reset(); }
+
+  std::uint64_t Beeps() const { return platform::BeepCount() - beepsBefore; }
+
+  // Replaces a field's whole text by typing, as a user would after selecting it.
+  void Type(QLineEdit* Field, const char* Text) {
+    Field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(Field, QString::fromUtf8(Text));
+  }
+
+  std::unique_ptr<TForm1> form;
+  std::uint64_t beepsBefore = 0;
+};

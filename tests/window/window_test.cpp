@@ -1,0 +1,292 @@
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+#include "window_fixture.h"
+
+namespace {
+
+struct ControlRow {
+  const char* name;
+  QRect geometry;
+  const char* caption;
+  bool shownAtStart;
+};
+
+// The layout table of the window's design.
+const ControlRow Layout[] = {
+    {"Edit1", {8, 8, 57, 21}, "0", true},           {"Label1", {74, 14, 9, 13}, "#", true},
+    {"Edit2", {88, 8, 57, 21}, "0", true},          {"Label2", {154, 11, 8, 13}, "=", true},
+    {"Edit3", {168, 8, 65, 21}, "0", true},         {"SpeedButton1", {8, 48, 33, 22}, "*", true},
+    {"SpeedButton2", {56, 48, 33, 22}, "/", true},  {"SpeedButton3", {104, 48, 33, 22}, "+", true},
+    {"SpeedButton4", {152, 48, 33, 22}, "-", true}, {"SpeedButton5", {200, 48, 33, 22}, "%", true},
+    {"More", {8, 80, 225, 17}, "More >>", true},    {"Less", {8, 80, 225, 17}, "Less <<", false},
+    {"Panel1", {0, 104, 241, 9}, "", false},        {"Edit4", {8, 120, 105, 21}, "0", false},
+    {"Label3", {121, 126, 8, 13}, "=", false},      {"Edit5", {136, 120, 97, 21}, "0", false},
+    {"SpeedButton7", {8, 152, 33, 22}, "Sqr", false},
+    {"SpeedButton8", {56, 152, 33, 22}, "Sqrt", false},
+    {"SpeedButton9", {104, 152, 33, 22}, "Abs", false},
+    {"SpeedButton10", {152, 152, 33, 22}, "Sin", false},
+    {"SpeedButton6", {200, 152, 31, 22}, "Cos", true},
+};
+
+QString Caption(QWidget* Control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Control)) return edit->text();
+  if (auto* label = qobject_cast<QLabel*>(Control)) return label->text();
+  if (auto* button = qobject_cast<QToolButton*>(Control)) return button->text();
+  return {};
+}
+
+QWidget* Control(TForm1& Form, const char* Name) { return Form.findChild<QWidget*>(Name); }
+
+using WindowLayout = WindowTest;
+
+TEST_F(WindowLayout, StartsCompactAtItsPlaceWithEveryControlAsDesigned) {
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Калькулятор"));
+  EXPECT_EQ(form->pos(), QPoint(279, 154));
+  EXPECT_EQ(form->Height(), CompactHeight);
+  EXPECT_EQ(form->width(), 241);
+  for (const ControlRow& row : Layout) {
+    QWidget* control = Control(*form, row.name);
+    ASSERT_NE(control, nullptr) << row.name;
+    EXPECT_EQ(control->geometry(), row.geometry) << row.name;
+    EXPECT_EQ(Caption(control), QString::fromUtf8(row.caption)) << row.name;
+    EXPECT_EQ(control->isVisible(), row.shownAtStart) << row.name;
+  }
+}
+
+TEST_F(WindowLayout, WindowCannotBeResizedOrMaximised) {
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_NEAR(form->windowOpacity(), 230.0 / 255.0, 0.01);
+}
+
+TEST_F(WindowLayout, CosLiesWhollyBelowTheCompactClientArea) {
+  EXPECT_TRUE(form->SpeedButton6->isVisible());
+  EXPECT_FALSE(form->rect().intersects(form->SpeedButton6->geometry()));
+  EXPECT_TRUE(form->SpeedButton6->visibleRegion().isEmpty());
+}
+
+TEST_F(WindowLayout, FontsByKind) {
+  const struct {
+    const char* name;
+    int pixels;
+    bool bold;
+  } fonts[] = {{"Edit1", 11, false},        {"Edit5", 11, false},        {"Panel1", 11, false},
+               {"Label1", 11, true},        {"More", 11, true},          {"SpeedButton5", 11, true},
+               {"SpeedButton6", 11, true},  {"SpeedButton10", 11, true}, {"SpeedButton1", 16, true},
+               {"SpeedButton4", 16, true}};
+  for (const auto& font : fonts) {
+    QFont const actual = Control(*form, font.name)->font();
+    EXPECT_EQ(actual.family(), "MS Sans Serif") << font.name;
+    EXPECT_EQ(actual.pixelSize(), font.pixels) << font.name;
+    EXPECT_EQ(actual.bold(), font.bold) << font.name;
+  }
+}
+
+TEST_F(WindowLayout, HintsShowAsTooltipsWithTheWindowsTiming) {
+  const std::pair<const char*, const char*> hints[] = {
+      {"SpeedButton1", "Умножение"},
+      {"SpeedButton2", "Деление"},
+      {"SpeedButton3", "Сложение"},
+      {"SpeedButton4", "Вычитание"},
+      {"SpeedButton5", ""},
+      {"More", "Дополнительно"},
+      {"Less", "Убрать"},
+      {"SpeedButton7", "Возведение в квадрат"},
+      {"SpeedButton8", "Нахождение квадратного корня"},
+      {"SpeedButton9", "Абсолютное значение числа"},
+      {"SpeedButton10", "Синус угла, заданного в радианах"},
+      {"SpeedButton6", "Косинус угла, заданного в радианах"},
+      {"Edit1", ""},
+      {"Label1", ""},
+  };
+  for (const auto& [name, hint] : hints) {
+    QWidget* control = Control(*form, name);
+    EXPECT_EQ(control->toolTip(), QString::fromUtf8(hint)) << name;
+    if (*hint != '\0') {
+      EXPECT_EQ(control->toolTipDuration(), 2500) << name;
+    }
+  }
+  EXPECT_EQ(form->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+}
+
+// ---- Modes ----------------------------------------------------------------------------
+
+const char* const LowerArea[] = {"Panel1", "Edit4", "Edit5", "Label3", "SpeedButton7",
+                                 "SpeedButton8", "SpeedButton9", "SpeedButton10"};
+
+using WindowModes = WindowTest;
+
+TEST_F(WindowModes, MoreExpandsAndLessGivesBackTheStartingLook) {
+  QPoint const position = form->pos();
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  EXPECT_EQ(form->Height(), ExpandedHeight);
+  EXPECT_FALSE(form->More->isVisible());
+  EXPECT_TRUE(form->Less->isVisible());
+  for (const char* name : LowerArea) EXPECT_TRUE(Control(*form, name)->isVisible()) << name;
+  EXPECT_TRUE(form->rect().contains(form->SpeedButton6->geometry()));
+  EXPECT_EQ(form->pos(), position);
+  EXPECT_EQ(form->width(), 241);
+
+  QTest::mouseClick(form->Less, Qt::LeftButton);
+  EXPECT_EQ(form->Height(), CompactHeight);
+  for (const ControlRow& row : Layout) {
+    EXPECT_EQ(Control(*form, row.name)->isVisible(), row.shownAtStart) << row.name;
+  }
+  EXPECT_EQ(form->pos(), position);
+}
+
+TEST_F(WindowModes, LowerFieldsKeepTheirTextsWhileHidden) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  Type(form->Edit4, "7");
+  QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);
+  EXPECT_EQ(form->Edit5->text(), "49");
+  QTest::mouseClick(form->Less, Qt::LeftButton);
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  EXPECT_EQ(form->Edit4->text(), "7");
+  EXPECT_EQ(form->Edit5->text(), "49");
+}
+
+TEST_F(WindowModes, CollapsingTakesTheFocusFromALowerFieldAndTabGoesToEdit1) {
+  for (QLineEdit* field : {form->Edit4, form->Edit5}) {
+    QTest::mouseClick(form->More, Qt::LeftButton);
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::mouseClick(form->Less, Qt::LeftButton);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClick(form.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+  }
+}
+
+// ---- Buttons --------------------------------------------------------------------------
+
+using WindowOperations = WindowTest;
+
+TEST_F(WindowOperations, EachUpperButtonComputesIntoEdit3) {
+  const std::pair<QToolButton* TForm1::*, const char*> buttons[] = {
+      {&TForm1::SpeedButton1, "36"}, {&TForm1::SpeedButton2, "4"}, {&TForm1::SpeedButton3, "15"},
+      {&TForm1::SpeedButton4, "9"},  {&TForm1::SpeedButton5, "0,36"}};
+  Type(form->Edit1, "12");
+  Type(form->Edit2, "3");
+  for (const auto& [button, shown] : buttons) {
+    QTest::mouseClick(form.get()->*button, Qt::LeftButton);
+    EXPECT_EQ(form->Edit3->text(), shown) << (form.get()->*button)->text().toStdString();
+  }
+  EXPECT_EQ(Beeps(), 0u);
+}
+
+TEST_F(WindowOperations, EachLowerButtonComputesIntoEdit5) {
+  const std::pair<QToolButton* TForm1::*, const char*> buttons[] = {
+      {&TForm1::SpeedButton7, "16"}, {&TForm1::SpeedButton8, "2"}, {&TForm1::SpeedButton9, "4"},
+      {&TForm1::SpeedButton10, "-0,756802495307928"}, {&TForm1::SpeedButton6, "-0,653643620863612"}};
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  Type(form->Edit4, "4");
+  for (const auto& [button, shown] : buttons) {
+    QTest::mouseClick(form.get()->*button, Qt::LeftButton);
+    EXPECT_EQ(form->Edit5->text(), shown) << (form.get()->*button)->text().toStdString();
+  }
+  EXPECT_EQ(form->Edit3->text(), "0") << "the upper result is never touched";
+}
+
+TEST_F(WindowOperations, FailureBeepsOnceAndShowsError) {
+  form->Edit1->clear();
+  QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(form->Edit3->text(), "Error");
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(form->Edit1->text(), "");
+  Type(form->Edit1, "2");
+  QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(form->Edit3->text(), "2");
+}
+
+TEST_F(WindowOperations, ClickingAButtonLeavesTheFocusAndCaretInTheField) {
+  Type(form->Edit2, "345");
+  form->Edit2->setCursorPosition(1);
+  QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
+  EXPECT_EQ(form->Edit2->cursorPosition(), 1);
+}
+
+// ---- Focus ----------------------------------------------------------------------------
+
+using WindowFocus = WindowTest;
+
+TEST_F(WindowFocus, StartsInEdit1WithItsTextSelected) {
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+  EXPECT_EQ(form->Edit1->selectedText(), "0");
+}
+
+TEST_F(WindowFocus, TabRunsThroughTheShownFieldsAndWraps) {
+  auto tabOrder = [&](Qt::Key Key, int Count) {
+    std::vector<std::string> order;
+    for (int i = 0; i < Count; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Key);
+      auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      order.push_back(field ? field->objectName().toStdString() : "none");
+      if (field) {
+        EXPECT_EQ(field->selectedText(), field->text()) << order.back();
+      }
+    }
+    return order;
+  };
+  using ::testing::ElementsAre;
+  EXPECT_THAT(tabOrder(Qt::Key_Tab, 3), ElementsAre("Edit2", "Edit3", "Edit1"));
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  EXPECT_THAT(tabOrder(Qt::Key_Tab, 5), ElementsAre("Edit2", "Edit3", "Edit4", "Edit5", "Edit1"));
+  EXPECT_THAT(tabOrder(Qt::Key_Backtab, 2), ElementsAre("Edit5", "Edit4"));
+}
+
+TEST_F(WindowFocus, FlatButtonsNeverTakeTheFocus) {
+  for (QToolButton* button : form->findChildren<QToolButton*>()) {
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+    EXPECT_TRUE(button->autoRaise()) << button->objectName().toStdString();
+  }
+}
+
+// ---- Menu -----------------------------------------------------------------------------
+
+using WindowMenu = WindowTest;
+
+TEST_F(WindowMenu, RightClickOutsideTheFieldsOpensAboutAndExit) {
+  ASSERT_EQ(form->PopupMenu1->actions().size(), 2);
+  EXPECT_EQ(form->PopupMenu1->actions()[0]->text(), "About");
+  EXPECT_EQ(form->PopupMenu1->actions()[1]->text(), "Exit");
+  for (QWidget* target : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(form->Label1),
+                          static_cast<QWidget*>(form->SpeedButton1)}) {
+    QPoint const inside = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, target->mapToGlobal(inside));
+    QApplication::sendEvent(target, &event);
+    EXPECT_TRUE(form->PopupMenu1->isVisible()) << target->objectName().toStdString();
+    form->PopupMenu1->hide();
+  }
+}
+
+TEST_F(WindowMenu, AboutDoesNothing) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  Type(form->Edit1, "5");
+  form->About1->trigger();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Height(), ExpandedHeight);
+  EXPECT_EQ(form->Edit1->text(), "5");
+}
+
+TEST_F(WindowMenu, RightClickInAnEditFieldOpensItsOwnMenu) {
+  QPoint const inside = form->Edit2->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, inside, form->Edit2->mapToGlobal(inside));
+  QTimer::singleShot(0, [] {
+    // The field's own edit menu runs a loop of its own; close it from within.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  QApplication::sendEvent(form->Edit2, &event);
+  EXPECT_FALSE(form->PopupMenu1->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "window/Main.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <array>
+#include <optional>
+
+#include "operations/library_functions.h"
+#include "operations/number_text.h"
+#include "platform/colours.h"
+#include "platform/executable_path.h"
+#include "settings/ini_file.h"
+#include "window/field_text.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 241;
+// The screen position of the window's outer top-left corner: neither centred nor left to
+// the window manager.
+constexpr QPoint WindowPosition(279, 154);
+constexpr int AlphaBlendValue = 230;
+constexpr double FullOpacity = 255.0;
+
+// The caption bar and frames assumed until the window system tells the real ones.
+constexpr int AssumedCaptionHeight = 19;
+constexpr int AssumedFrameWidth = 3;
+
+constexpr const char* SettingsFileName = "Config.ini";
+
+const char* const FontFamily = "MS Sans Serif";
+enum class FontKind { Regular8, Bold8, Bold12 };
+
+QFont WindowFont(FontKind Kind) {
+  constexpr int SmallPixels = 11;
+  constexpr int LargePixels = 16;
+  QFont font(FontFamily);
+  font.setPixelSize(Kind == FontKind::Bold12 ? LargePixels : SmallPixels);
+  font.setBold(Kind != FontKind::Regular8);
+  return font;
+}
+
+// Keys that carry no character for the key filter: navigation and editing keys keep their
+// usual effect, and Shift+Insert pastes.
+bool IsNavigationOrEditingKey(int Key) {
+  switch (Key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What a key press offers the key filter: nothing for a key without a character; the
+// control character for a Ctrl+letter chord (Ctrl+V is 22); otherwise the typed character
+// as its one byte in the locale's encoding. A character that takes more than one byte there
+// is offered as an unprintable byte, which no field accepts.
+std::optional<char> OfferedCharacter(const QKeyEvent& Event) {
+  if (IsNavigationOrEditingKey(Event.key())) return std::nullopt;
+  constexpr char Unrepresentable = '\x7F';
+  bool const control = Event.modifiers().testFlag(Qt::ControlModifier);
+  if (control && Event.key() >= Qt::Key_A && Event.key() <= Qt::Key_Z) {
+    return static_cast<char>(Event.key() - Qt::Key_A + 1);
+  }
+  if (Event.text().isEmpty()) return std::nullopt;
+  QByteArray const bytes = Event.text().toLocal8Bit();
+  if (bytes.size() != 1) return Unrepresentable;
+  return bytes[0];
+}
+
+}  // namespace
+
+TForm1::TForm1()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint) {
+  Form1 = this;
+  setupUi(this);
+  move(WindowPosition);
+  outerHeight_ = height() + VerticalFrame();
+  BuildPopupMenu();
+  ApplyLook();
+  PrepareEditFields();
+  BindEvents();
+  FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildPopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  About1 = PopupMenu1->addAction(QStringLiteral("About"));
+  Exit1 = PopupMenu1->addAction(QStringLiteral("Exit"));
+}
+
+void TForm1::ApplyLook() {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, platform::DesktopColour());
+  colours.setColor(QPalette::WindowText, platform::WindowTextColour());
+  colours.setColor(QPalette::ButtonText, platform::WindowTextColour());
+  setPalette(colours);
+  setAutoFillBackground(true);
+  setWindowOpacity(AlphaBlendValue / FullOpacity);
+
+  setFont(WindowFont(FontKind::Regular8));
+  for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                           static_cast<QWidget*>(Label3), static_cast<QWidget*>(More),
+                           static_cast<QWidget*>(Less), static_cast<QWidget*>(SpeedButton5),
+                           static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(SpeedButton7),
+                           static_cast<QWidget*>(SpeedButton8), static_cast<QWidget*>(SpeedButton9),
+                           static_cast<QWidget*>(SpeedButton10)}) {
+    control->setFont(WindowFont(FontKind::Bold8));
+  }
+  for (QWidget* control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {
+    control->setFont(WindowFont(FontKind::Bold12));
+  }
+}
+
+void TForm1::PrepareEditFields() {
+  for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) field->installEventFilter(this);
+  // Text reaches an operand field only by typing, through the key filter, or by pasting.
+  for (QLineEdit* field : {Edit1, Edit2, Edit4}) {
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    field->setAcceptDrops(false);
+  }
+}
+
+void TForm1::BindEvents() {
+  using Handler = void (TForm1::*)(QObject*);
+  const std::pair<QToolButton*, Handler> buttons[] = {
+      {SpeedButton3, &TForm1::SpeedButton3Click},   {SpeedButton4, &TForm1::SpeedButton4Click},
+      {SpeedButton1, &TForm1::SpeedButton1Click},   {SpeedButton2, &TForm1::SpeedButton2Click},
+      {More, &TForm1::MoreClick},                   {Less, &TForm1::LessClick},
+      {SpeedButton7, &TForm1::SpeedButton7Click},   {SpeedButton8, &TForm1::SpeedButton8Click},
+      {SpeedButton9, &TForm1::SpeedButton9Click},   {SpeedButton10, &TForm1::SpeedButton10Click},
+      {SpeedButton5, &TForm1::SpeedButton5Click},   {SpeedButton6, &TForm1::SpeedButton6Click},
+  };
+  for (const auto& [button, handler] : buttons) {
+    connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+  }
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+}
+
+// ---- Height -------------------------------------------------------------------------
+
+int TForm1::VerticalFrame() const {
+  if (!frameKnown_) return AssumedCaptionHeight + 2 * AssumedFrameWidth;
+  return frameGeometry().height() - geometry().height();
+}
+
+int TForm1::Height() const { return height() + VerticalFrame(); }
+
+void TForm1::SetHeight(int OuterHeight) {
+  outerHeight_ = OuterHeight;
+  ApplyHeight();
+}
+
+void TForm1::ApplyHeight() {
+  QSize const client(ClientWidth, std::max(0, outerHeight_ - VerticalFrame()));
+  if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
+}
+
+bool TForm1::event(QEvent* Event) {
+  bool const handled = QWidget::event(Event);
+  // The frame is the window system's: known once the window is shown, and it may change
+  // when the window manager reparents or moves the window.
+  switch (Event->type()) {
+    case QEvent::Show:
+      frameKnown_ = true;
+      ApplyHeight();
+      break;
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+      if (frameKnown_) ApplyHeight();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+// ---- Modes --------------------------------------------------------------------------
+
+void TForm1::SetShown(QWidget* Control, bool Shown) {
+  // Hiding the field with the focus leaves the focus with the window, not the next field.
+  if (!Shown && focusWidget() == Control) setFocus(Qt::OtherFocusReason);
+  Control->setVisible(Shown);
+}
+
+void TForm1::SetLowerAreaShown(bool Shown) {
+  std::array<QWidget*, 8> const lowerArea = {Panel1,       Edit4,        Edit5,        Label3,
+                                             SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
+  for (QWidget* control : lowerArea) SetShown(control, Shown);
+}
+
+void TForm1::FormCreate(QObject*) { Form1->SetHeight(CompactHeight); }
+
+void TForm1::MoreClick(QObject*) {
+  SetShown(More, false);
+  SetShown(Less, true);
+  SetLowerAreaShown(true);
+  Form1->SetHeight(ExpandedHeight);
+}
+
+void TForm1::LessClick(QObject*) {
+  SetShown(More, true);
+  SetShown(Less, false);
+  SetLowerAreaShown(false);
+  Form1->SetHeight(CompactHeight);
+}
+
+// ---- Operations ---------------------------------------------------------------------
+
+void TForm1::RunTwoOperand(operations::TwoOperandFunction LibraryFunction) {
+  FieldText left(*Edit1), right(*Edit2), result(*Edit3);
+  operations::RunTwoOperandOperation(LibraryFunction, left, right, result);
+}
+
+void TForm1::RunOneOperand(operations::OneOperandFunction LibraryFunction,
+                           operations::OperandParse Parse) {
+  FieldText operand(*Edit4), result(*Edit5);
+  operations::RunOneOperandFunction(LibraryFunction, Parse, operand, result);
+}
+
+void TForm1::SpeedButton1Click(QObject*) { RunTwoOperand(Mult); }
+void TForm1::SpeedButton2Click(QObject*) { RunTwoOperand(Divide); }
+void TForm1::SpeedButton3Click(QObject*) { RunTwoOperand(Sum); }
+void TForm1::SpeedButton4Click(QObject*) { RunTwoOperand(Substract); }
+void TForm1::SpeedButton5Click(QObject*) { RunTwoOperand(Procent); }
+
+void TForm1::SpeedButton7Click(QObject*) { RunOneOperand(Square, operations::OperandParse::Float); }
+void TForm1::SpeedButton8Click(QObject*) { RunOneOperand(Root, operations::OperandParse::Integer); }
+void TForm1::SpeedButton9Click(QObject*) { RunOneOperand(Absolut, operations::OperandParse::Integer); }
+void TForm1::SpeedButton10Click(QObject*) { RunOneOperand(Sinus, operations::OperandParse::Integer); }
+void TForm1::SpeedButton6Click(QObject*) { RunOneOperand(Cosinus, operations::OperandParse::Integer); }
+
+// ---- Keys and focus -----------------------------------------------------------------
+
+void TForm1::Edit1KeyPress(QObject*, char& Key) { operations::FilterOperandKey(Key); }
+void TForm1::Edit2KeyPress(QObject*, char& Key) { operations::FilterOperandKey(Key); }
+void TForm1::Edit4KeyPress(QObject*, char& Key) { operations::FilterOperandKey(Key); }
+
+bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
+  std::optional<char> offered = OfferedCharacter(Event);
+  if (!offered) return false;
+  char key = *offered;
+  if (Field == Edit1) {
+    Edit1KeyPress(Field, key);
+  } else if (Field == Edit2) {
+    Edit2KeyPress(Field, key);
+  } else {
+    Edit4KeyPress(Field, key);
+  }
+  return key == '\0';  // a refused key press is consumed whole
+}
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+  bool const operandField = Watched == Edit1 || Watched == Edit2 || Watched == Edit4;
+  if (Event->type() == QEvent::KeyPress && operandField) {
+    return FilterKeyPress(Watched, *static_cast<QKeyEvent*>(Event));
+  }
+  if (Event->type() == QEvent::FocusIn) {
+    // A field reached any other way than by a left click has all its text selected, so
+    // that typing replaces it.
+    auto const reason = static_cast<QFocusEvent*>(Event)->reason();
+    if (reason != Qt::MouseFocusReason) static_cast<QLineEdit*>(Watched)->selectAll();
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- Menu and ending ----------------------------------------------------------------
+
+void TForm1::contextMenuEvent(QContextMenuEvent* Event) { PopupMenu1->popup(Event->globalPos()); }
+
+void TForm1::Exit1Click(QObject*) { QCoreApplication::exit(0); }
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  TCloseAction action = TCloseAction::caHide;
+  FormClose(this, action);
+  Event->accept();
+  if (action != TCloseAction::caNone) QCoreApplication::exit(0);
+}
+
+void TForm1::FormClose(QObject*, TCloseAction&) {
+  try {
+    std::string const path = platform::FolderOf(platform::ExecutablePath()) + SettingsFileName;
+    settings::TIniFile settingsFile(path);
+    settingsFile.WriteInteger("FORM", "Height", Form1->Height());
+    settingsFile.WriteString("VALUE", "Edit1", FieldText(*Edit1).Text());
+    settingsFile.WriteString("VALUE", "Edit2", FieldText(*Edit2).Text());
+    settingsFile.WriteString("VALUE", "Edit4", FieldText(*Edit4).Text());
+  } catch (...) {
+    // A settings file that cannot be written never stops the close; nothing is shown.
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+#include "operations/operations.h"
+#include "ui_Main.h"
+
+class QAction;
+class QMenu;
+
+// The window's outer heights, caption bar and frame included.
+inline constexpr int CompactHeight = 128;
+inline constexpr int ExpandedHeight = 208;
+
+// What the close routine does with the window once the close handler has run.
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The calculator's one window. Its controls are those of the form Main.ui, under their
+// designer names.
+class TForm1 : public QWidget, public Ui::TForm1 {
+  Q_OBJECT
+
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  QMenu* PopupMenu1;
+  QAction* About1;
+  QAction* Exit1;
+
+  // The outer height: the client area plus the caption bar and frame.
+  int Height() const;
+  void SetHeight(int OuterHeight);
+
+  void SpeedButton3Click(QObject* Sender);
+  void SpeedButton4Click(QObject* Sender);
+  void SpeedButton1Click(QObject* Sender);
+  void SpeedButton2Click(QObject* Sender);
+  void Exit1Click(QObject* Sender);
+  void FormCreate(QObject* Sender);
+  void MoreClick(QObject* Sender);
+  void LessClick(QObject* Sender);
+  void SpeedButton7Click(QObject* Sender);
+  void SpeedButton8Click(QObject* Sender);
+  void SpeedButton9Click(QObject* Sender);
+  void SpeedButton10Click(QObject* Sender);
+  void Edit1KeyPress(QObject* Sender, char& Key);
+  void Edit2KeyPress(QObject* Sender, char& Key);
+  void Edit4KeyPress(QObject* Sender, char& Key);
+  void SpeedButton5Click(QObject* Sender);
+  void SpeedButton6Click(QObject* Sender);
+  void FormClose(QObject* Sender, TCloseAction& Action);
+
+ protected:
+  bool event(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+
+ private:
+  void BuildPopupMenu();
+  void ApplyLook();
+  void BindEvents();
+  void PrepareEditFields();
+  int VerticalFrame() const;
+  void ApplyHeight();
+  void SetShown(QWidget* Control, bool Shown);
+  void SetLowerAreaShown(bool Shown);
+  bool FilterKeyPress(QObject* Field, QKeyEvent& Event);
+  void RunTwoOperand(operations::TwoOperandFunction LibraryFunction);
+  void RunOneOperand(operations::OneOperandFunction LibraryFunction, operations::OperandParse Parse);
+
+  int outerHeight_;
+  bool frameKnown_ = false;
+};
+
+// The one window, set as the first step of its construction and never cleared.
+extern TForm1* Form1;

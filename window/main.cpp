@@ -1,0 +1,36 @@
+// The calculator's entry: the floating-point mode, the decimal separator, the application,
+// the window, and the loop until a close request, "Exit" or the end of the session.
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+#include "operations/floating_point.h"
+#include "operations/number_text.h"
+#include "platform/beep.h"
+#include "platform/session_end.h"
+#include "window/Main.h"
+#include "window/locale_watcher.h"
+#include "window/window_style.h"
+
+int main(int argc, char** argv) {
+  if (!platform::HasDisplay()) {
+    std::fputs("calculator: no display to show the window on (DISPLAY is not set)\n", stderr);
+    return 1;
+  }
+  operations::LoadFloatingPointMode();
+  operations::LoadDecimalSeparator();
+  platform::BlockSessionEndSignals();
+
+  QApplication application(argc, argv);
+  QApplication::setStyle(new WindowStyle);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/window/calculator.xpm")));
+  platform::SetBeepSound(&QApplication::beep);
+  platform::EndLoopOnSessionEnd(&application);
+  LocaleWatcher localeWatcher(&application);
+
+  TForm1 window;
+  window.show();
+  int const exitCode = QApplication::exec();
+  return exitCode;
+}
