@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+// A program started for a test, with extra environment variables and its standard error
+// kept in a file. The process is killed, if still running, when the object goes.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& Arguments,
+               const std::vector<std::pair<std::string, std::string>>& Environment,
+               const std::string& ErrorFile = "/dev/null") {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const auto& [name, value] : Environment) setenv(name.c_str(), value.c_str(), 1);
+      int const error = open(ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(error, STDERR_FILENO);
+      int const nothing = open("/dev/null", O_RDWR);
+      dup2(nothing, STDIN_FILENO);
+      dup2(nothing, STDOUT_FILENO);
+      std::vector<char*> argv;
+      for (const std::string& argument : Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(126);
+    }
+  }
+  ~ChildProcess() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  void Signal(int Number) const { kill(pid_, Number); }
+
+  // The wait status once the process has ended, or nothing if it is still running after
+  // Timeout.
+  std::optional<int> Wait(std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
+    auto const deadline = std::chrono::steady_clock::now() + Timeout;
+    while (!status_) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        return std::nullopt;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return status_;
+  }
+
+  // The exit code once ended normally; -1 for a signal or a process still running.
+  int ExitCode(std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
+    std::optional<int> const status = Wait(Timeout);
+    if (!status || !WIFEXITED(*status)) return -1;
+    return WEXITSTATUS(*status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
