@@ -1,0 +1,96 @@
+// Measures how long a program takes from exec to its first top-level window being mapped
+// on the X server in DISPLAY (one with no window manager), and its resident memory once the
+// window is shown. Prints the median of the runs:
+//   time_to_map <runs> <program> [arguments...]
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ResidentKibibytes(pid_t Process) {
+  std::ifstream status("/proc/" + std::to_string(Process) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+struct Sample {
+  double milliseconds;
+  long residentKibibytes;
+};
+
+bool MeasureOnce(xcb_connection_t* Connection, char** Program, Sample& Result) {
+  Clock::time_point const start = Clock::now();
+  pid_t const child = fork();
+  if (child == 0) {
+    execv(Program[0], Program);
+    _exit(127);
+  }
+  bool mapped = false;
+  while (!mapped) {
+    xcb_generic_event_t* event = xcb_wait_for_event(Connection);
+    if (event == nullptr) break;
+    if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+      auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+      mapped = !map->override_redirect;
+    }
+    free(event);
+  }
+  Result.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // shown and painted
+  Result.residentKibibytes = ResidentKibibytes(child);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return mapped;
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: time_to_map <runs> <program> [arguments...]\n", stderr);
+    return 2;
+  }
+  int const runs = std::atoi(argv[1]);
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) {
+    std::fputs("time_to_map: no X server in DISPLAY\n", stderr);
+    return 1;
+  }
+  xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  uint32_t const mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(connection);
+
+  std::vector<double> times, memory;
+  for (int run = 0; run < runs; ++run) {
+    Sample sample{};
+    if (!MeasureOnce(connection, argv + 2, sample)) return 1;
+    times.push_back(sample.milliseconds);
+    memory.push_back(static_cast<double>(sample.residentKibibytes));
+  }
+  std::printf("%s: mapped after %.1f ms (median of %d), %.1f MiB resident\n", argv[2], Median(times), runs,
+              Median(memory) / 1024.0);
+  xcb_disconnect(connection);
+  return 0;
+}

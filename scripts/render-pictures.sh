@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Renders the window in both modes into docs/, for the README.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build --preset default --target render_window >/dev/null
+QT_QPA_PLATFORM=offscreen build/default/bin/render_window docs/window-compact.png docs/window-expanded.png
