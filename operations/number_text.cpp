@@ -236,6 +236,22 @@ int FloorLog10OfPowerOfTwo(int N) {
   return static_cast<int>((static_cast<std::int64_t>(N) * Log10Of2Times2To32) >> 32);
 }
 
+struct TrailingZeros {
+  std::uint64_t divisor;
+  int digits;
+};
+constexpr TrailingZeros TrailingZeroSteps[] = {{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}};
+
+// "00", "01", ... "99", to write two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // 0.d1...dn x 10^exponent, n from 1 to 15, d1 not 0.
 struct RoundedDigits {
   std::array<char, SignificantDigits> digits;
@@ -270,12 +286,21 @@ RoundedDigits RoundToSignificantDigits(Extended Magnitude, int BinaryExponent) {
 
   RoundedDigits rounded{};
   rounded.exponent = exponent;
-  for (int i = SignificantDigits - 1; i >= 0; --i) {
-    rounded.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + leading % 10);
-    leading /= 10;
-  }
   rounded.count = SignificantDigits;
-  while (rounded.digits[static_cast<std::size_t>(rounded.count - 1)] == '0') --rounded.count;
+  // Trailing zeros go first, by halving steps: 15 digits have at most 14 of them.
+  for (const TrailingZeros& step : TrailingZeroSteps) {
+    if (leading % step.divisor == 0) {
+      leading /= step.divisor;
+      rounded.count -= step.digits;
+    }
+  }
+  auto position = static_cast<std::size_t>(rounded.count);
+  while (position >= 2) {
+    position -= 2;
+    std::memcpy(&rounded.digits[position], &DigitPairs[2 * (leading % 100)], 2);
+    leading /= 100;
+  }
+  if (position == 1) rounded.digits[0] = static_cast<char>('0' + leading);
   return rounded;
 }
 

@@ -88,7 +88,21 @@ inline constexpr std::array<long double, FiveTwelvesCount> FiveTwelves = {
 }  // namespace power_of_ten
 
 // Value times 10^Exponent (divided for a negative exponent) by up to three table factors,
-// each step rounded to extended. |Exponent| must be below power_of_ten::Limit.
-long double ScaleByPowerOfTen(long double Value, int Exponent);
+// each step rounded to extended. |Exponent| must be below power_of_ten::Limit. Inline, so
+// that the value stays in the x87 registers: passing an extended value costs a round trip
+// through memory.
+inline long double ScaleByPowerOfTen(long double Value, int Exponent) {
+  using namespace power_of_ten;
+  if (Exponent == 0) return Value;
+  bool const up = Exponent > 0;
+  int const magnitude = up ? Exponent : -Exponent;
+  auto apply = [&](long double Factor) { Value = up ? Value * Factor : Value / Factor; };
+  apply(Units[static_cast<std::size_t>(magnitude % UnitsCount)]);
+  int const thirtyTwos = (magnitude / ThirtyTwoStep) % (ThirtyTwosCount + 1);
+  if (thirtyTwos != 0) apply(ThirtyTwos[static_cast<std::size_t>(thirtyTwos - 1)]);
+  int const fiveTwelves = magnitude / FiveTwelveStep;
+  if (fiveTwelves != 0) apply(FiveTwelves[static_cast<std::size_t>(fiveTwelves - 1)]);
+  return Value;
+}
 
 }  // namespace operations
