@@ -89,9 +89,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : Runs) timePerIteration_[run.benchmark_name()] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(Runs);
   }
-  void PrintRatio(const char* Ours, const char* Theirs, const char* Label) const {
-    auto const ours = timePerIteration_.find(Ours);
-    auto const theirs = timePerIteration_.find(Theirs);
+  // With --benchmark_repetitions the medians are compared, otherwise the single runs.
+  void PrintRatio(const std::string& Ours, const std::string& Theirs, const char* Label) const {
+    auto find = [&](const std::string& Name) {
+      auto const median = timePerIteration_.find(Name + "_median");
+      return median != timePerIteration_.end() ? median : timePerIteration_.find(Name);
+    };
+    auto const ours = find(Ours);
+    auto const theirs = find(Theirs);
     if (ours == timePerIteration_.end() || theirs == timePerIteration_.end()) return;
     std::printf("%s: %.1f times faster\n", Label, theirs->second / ours->second);
   }
