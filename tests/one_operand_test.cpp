@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "boundary_probe.h"
 #include "fake_field.h"
@@ -39,37 +41,31 @@ TEST_F(OneOperandFunctionTest, OperandArrivesAsTheOnlyParameter) {
   }
 }
 
-TEST_F(OneOperandFunctionTest, WholeNumberReadingRefusesWhatTheFloatReadingTakes) {
-  const struct {
-    const char* text;
-    bool floatCalls;
-    double floatOperand;
-    bool integerCalls;
-    double integerOperand;
-  } cases[] = {
-      {"2,5", true, 2.5, false, 0},
-      {"2147483647", true, 2147483647.0, true, 2147483647.0},
-      {"2147483648", true, 2147483648.0, false, 0},
-      {"-2147483648", true, -2147483648.0, true, -2147483648.0},
-      {"$FF", false, 0, true, 255.0},
-      {"", false, 0, false, 0},
-      {"1E400", false, 0, false, 0},  // too large for a double
-  };
-  for (const auto& c : cases) {
-    ResetProbe(3.0L);
-    Run(ProbeOneOperand, OperandParse::Float, c.text);
-    EXPECT_EQ(ProbeObservation().calls, c.floatCalls ? 1 : 0) << c.text;
-    EXPECT_EQ(result.text, c.floatCalls ? "3" : "Error") << c.text;
-    if (c.floatCalls) {
-      EXPECT_EQ(ProbeObservation().first, c.floatOperand) << c.text;
-    }
+// What reaches the library under each reading; nothing means "Error" without a call.
+struct Reading {
+  const char* text;
+  std::optional<double> asFloat;
+  std::optional<double> asInteger;
+};
 
-    ResetProbe(3.0L);
-    Run(ProbeOneOperand, OperandParse::Integer, c.text);
-    EXPECT_EQ(ProbeObservation().calls, c.integerCalls ? 1 : 0) << c.text;
-    EXPECT_EQ(result.text, c.integerCalls ? "3" : "Error") << c.text;
-    if (c.integerCalls) {
-      EXPECT_EQ(ProbeObservation().first, c.integerOperand) << c.text;
+TEST_F(OneOperandFunctionTest, WholeNumberReadingRefusesWhatTheFloatReadingTakes) {
+  const Reading cases[] = {
+      {"2,5", 2.5, std::nullopt},
+      {"2147483647", 2147483647.0, 2147483647.0},
+      {"2147483648", 2147483648.0, std::nullopt},
+      {"-2147483648", -2147483648.0, -2147483648.0},
+      {"$FF", std::nullopt, 255.0},
+      {"", std::nullopt, std::nullopt},
+      {"1E400", std::nullopt, std::nullopt},  // too large for a double
+  };
+  for (const Reading& c : cases) {
+    for (auto [parse, expected] : {std::pair{OperandParse::Float, c.asFloat},
+                                   std::pair{OperandParse::Integer, c.asInteger}}) {
+      ResetProbe(3.0L);
+      Run(ProbeOneOperand, parse, c.text);
+      EXPECT_EQ(ProbeObservation().calls, expected ? 1 : 0) << c.text;
+      EXPECT_EQ(result.text, expected ? "3" : "Error") << c.text;
+      EXPECT_EQ(expected.value_or(0.0), ProbeObservation().first) << c.text;
     }
   }
 }

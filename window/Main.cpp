@@ -186,8 +186,12 @@ bool TForm1::event(QEvent* Event) {
       frameKnown_ = true;
       ApplyHeight();
       break;
-    case QEvent::Move:
     case QEvent::WindowActivate:
+      // An activated window with no field in focus gives it to the first tab stop.
+      if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) Edit1->setFocus(Qt::ActiveWindowFocusReason);
+      if (frameKnown_) ApplyHeight();
+      break;
+    case QEvent::Move:
       if (frameKnown_) ApplyHeight();
       break;
     default:

@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include "operations/number_text.h"
+#include "platform/locale_separator.h"
+#include "window/locale_watcher.h"
 #include "window_fixture.h"
 
 namespace {
@@ -165,6 +168,17 @@ TEST_F(WindowModes, CollapsingTakesTheFocusFromALowerFieldAndTabGoesToEdit1) {
   }
 }
 
+TEST_F(WindowModes, ActivatingTheWindowAnewGivesTheFocusToEdit1) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  form->Edit5->setFocus(Qt::MouseFocusReason);
+  QTest::mouseClick(form->Less, Qt::LeftButton);
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+  EXPECT_EQ(form->Edit1->selectedText(), "0");
+}
+
 // ---- Buttons --------------------------------------------------------------------------
 
 using WindowOperations = WindowTest;
@@ -287,6 +301,19 @@ TEST_F(WindowMenu, RightClickInAnEditFieldOpensItsOwnMenu) {
   });
   QApplication::sendEvent(form->Edit2, &event);
   EXPECT_FALSE(form->PopupMenu1->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocaleChange, TheSeparatorIsReadAgainWhenTheApplicationHearsOfIt) {
+  LocaleWatcher watcher(QCoreApplication::instance());
+  operations::SetDecimalSeparator('#');
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  EXPECT_EQ(operations::DecimalSeparator(), platform::LocaleDecimalSeparator());
+  operations::SetDecimalSeparator(',');
 }
 
 }  // namespace
