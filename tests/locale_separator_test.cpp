@@ -7,6 +7,7 @@
 #include <string>
 
 #include "operations/number_text.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -30,16 +31,11 @@ class ScopedEnvironment {
   std::string old_;
 };
 
-// Compiles a locale of the system's sources into a folder of the test's own.
-std::filesystem::path CompiledLocale(const std::string& Source, const std::string& Name) {
-  std::filesystem::path const folder = std::filesystem::temp_directory_path() / "calculator-locales";
-  std::filesystem::create_directories(folder);
-  if (!std::filesystem::exists(folder / Name)) {
-    std::string const command = "localedef -i " + Source + " -f UTF-8 " + (folder / Name).string() +
-                                " >/dev/null 2>&1";
-    (void)std::system(command.c_str());
-  }
-  return folder;
+// Compiles a locale of the system's sources into Folder.
+void CompileLocale(const std::string& Source, const std::filesystem::path& Folder, const std::string& Name) {
+  std::string const command =
+      "localedef -i " + Source + " -f UTF-8 " + (Folder / Name).string() + " >/dev/null 2>&1";
+  (void)std::system(command.c_str());
 }
 
 TEST(LocaleSeparator, PlainLocaleGivesThePoint) {
@@ -53,9 +49,10 @@ TEST(LocaleSeparator, UnknownLocaleGivesThePoint) {
 }
 
 TEST(LocaleSeparator, RussianLocaleGivesTheCommaAndTheNumberTextFollows) {
-  std::filesystem::path const folder = CompiledLocale("ru_RU", "ru_RU.UTF-8");
-  ASSERT_TRUE(std::filesystem::exists(folder / "ru_RU.UTF-8")) << "localedef could not build it";
-  ScopedEnvironment path("LOCPATH", folder.string());
+  TemporaryFolder folder;
+  CompileLocale("ru_RU", folder.Path(), "ru_RU.UTF-8");
+  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "ru_RU.UTF-8")) << "localedef could not build it";
+  ScopedEnvironment path("LOCPATH", folder.Path().string());
   ScopedEnvironment all("LC_ALL", "ru_RU.UTF-8");
   EXPECT_EQ(platform::LocaleDecimalSeparator(), ',');
 
