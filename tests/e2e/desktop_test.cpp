@@ -73,6 +73,20 @@ class Desktop : public ::testing::Test {
 
   ChildProcess& Program() { return *program_; }
 
+  // Whether the program ended by itself with exit code 0; says how it ended otherwise.
+  ::testing::AssertionResult EndedWithCodeZero(const InstalledProgram& Installed) {
+    std::optional<int> const status = program_->Wait();
+    std::string const errors = ReadFile(Installed.ErrorsPath());
+    if (!status) return ::testing::AssertionFailure() << "still running; it said: " << errors;
+    if (WIFSIGNALED(*status)) {
+      return ::testing::AssertionFailure() << "killed by " << strsignal(WTERMSIG(*status)) << "; it said: " << errors;
+    }
+    if (WEXITSTATUS(*status) != 0) {
+      return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(*status) << "; it said: " << errors;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   void Click(Point At, int Button = 1) {
     RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(At.x) + " " + std::to_string(At.y) +
         " click " + std::to_string(Button));
@@ -92,7 +106,7 @@ class Desktop : public ::testing::Test {
   // What the window manager's close box sends: WM_DELETE_WINDOW, once the program has
   // handled the input before it.
   void RequestClose() {
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(200ms);
     xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
     auto atom = [&](const char* Name) {
       xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -108,8 +122,13 @@ class Desktop : public ::testing::Test {
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A checked request waits for the server: requests still unread when the connection
+    // closes may be dropped.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
+    EXPECT_EQ(error, nullptr) << "the close request was refused";
+    free(error);
     xcb_disconnect(connection);
   }
 
@@ -142,7 +161,7 @@ TEST_F(Desktop, WindowOpensAtItsPlaceAndComputesFromTypedKeys) {
   EXPECT_EQ(FieldText(Edit3), "4");
 
   RequestClose();
-  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=128\n[VALUE]\nEdit1=12\nEdit2=3\nEdit4=0\n");
 }
 
@@ -150,7 +169,7 @@ TEST_F(Desktop, ClosingWritesTheHeightAndTheOperandTexts) {
   InstalledProgram program;
   ASSERT_FALSE(Start(program).empty());
   RequestClose();
-  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()), StartSettings);
 }
 
@@ -165,7 +184,7 @@ TEST_F(Desktop, ClosingExpandedWritesTheExpandedHeight) {
   Type(",5");
   Click(More);
   RequestClose();
-  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()),
             "; mine\n[Other]\nkept=yes\n[FORM]\nHeight=208\n[VALUE]\nEdit1=\nEdit2=0,5\nEdit4=0\n");
 }
@@ -179,7 +198,7 @@ TEST_F(Desktop, HiddenEdit4IsWrittenToo) {
   Type("7");
   Click(Less);
   RequestClose();
-  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=7\n");
 }
 
@@ -189,7 +208,7 @@ TEST_F(Desktop, ExitEndsTheProgramWithoutTouchingTheSettings) {
   ASSERT_FALSE(Start(program).empty());
   Click(Background, 3);
   Key("Down Down Return");
-  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\r\nHeight=999\r\n");
 }
 
@@ -209,7 +228,7 @@ TEST_F(Desktop, AnUnwritableSettingsFileStillLetsTheProgramEnd) {
   std::filesystem::permissions(program.SettingsPath(), std::filesystem::perms::owner_read);
   ASSERT_FALSE(Start(program).empty());
   RequestClose();
-  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=1\n");
 }
 
