@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/executable_path.h"
+
 namespace settings {
 namespace {
 
@@ -132,10 +134,10 @@ class Profile {
 
 // ---- The file system ------------------------------------------------------------------
 
-std::string FolderOf(const std::string& Path) {
-  std::size_t const slash = Path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : Path.substr(0, slash);
+// The folder of a file, "." for a bare name.
+std::string FolderOfFile(const std::string& Path) {
+  std::string const folder = platform::FolderOf(Path);
+  return folder.empty() ? "." : folder;
 }
 
 // The path a chain of symbolic links ends at (the path itself when it is no link).
@@ -147,7 +149,7 @@ std::optional<std::string> FinalTarget(std::string Path) {
     ssize_t const length = readlink(Path.c_str(), target.data(), target.size());
     if (length < 0) return std::nullopt;
     target.resize(static_cast<std::size_t>(length));
-    Path = target.front() == '/' ? target : FolderOf(Path) + "/" + target;
+    Path = target.front() == '/' ? target : platform::FolderOf(Path) + target;
   }
   return std::nullopt;
 }
@@ -237,7 +239,7 @@ bool WriteProfileString(const std::string& Path, std::string_view Section, std::
   if (HasLineBreak(Section) || HasLineBreak(Key) || HasLineBreak(Value)) return false;
   std::optional<std::string> const target = FinalTarget(Path);
   if (!target) return false;
-  std::string const folder = FolderOf(*target);
+  std::string const folder = FolderOfFile(*target);
 
   Descriptor folderLock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folderLock.Get() < 0 || flock(folderLock.Get(), LOCK_EX) != 0) return false;

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
+#include "operations/floating_point.h"
+#include "x87_environment.h"
+
 namespace {
 
 BoundaryObservation observation{};
 long double result = 0;
-
-// The x87 environment as fnstenv stores it in 32-bit protected mode.
-struct X87Environment {
-  std::uint16_t controlWord, unused1, statusWord, unused2, tagWord, unused3;
-  std::uint32_t rest[4];
-};
 
 void Observe(double First, double Second) {
   X87Environment environment;
@@ -20,8 +17,7 @@ void Observe(double First, double Second) {
   ++observation.calls;
   observation.first = First;
   observation.second = Second;
-  constexpr std::uint16_t reservedBit = 0x0040;  // reads back as 1 on every processor
-  observation.controlWord = environment.controlWord & ~reservedBit;
+  observation.controlWord = environment.controlWord & ~operations::ControlWordReservedBit;
   observation.tagWord = environment.tagWord;
 }
 

@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
+#include "x87_environment.h"
+
 namespace {
 
 int calls = 0;
-
-struct X87Environment {
-  std::uint16_t controlWord, unused1, statusWord, unused2, tagWord, unused3;
-  std::uint32_t rest[4];
-};
 
 constexpr std::uint16_t DivisionByZeroFlag = 0x04;
 constexpr std::uint16_t ErrorSummary = 0x80;
