@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 
 #include <array>
 #include <optional>
@@ -153,9 +154,20 @@ void TForm1::BindEvents() {
       {SpeedButton5, &TForm1::SpeedButton5Click},   {SpeedButton6, &TForm1::SpeedButton6Click},
   };
   for (const auto& [button, handler] : buttons) {
-    connect(button, &QToolButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+    connect(button, &QToolButton::clicked, this,
+            [this, button, handler] { RunHandler([&] { (this->*handler)(button); }); });
   }
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+  connect(Exit1, &QAction::triggered, this, [this] { RunHandler([this] { Exit1Click(Exit1); }); });
+}
+
+void TForm1::RunHandler(const std::function<void()>& Handler) {
+  try {
+    Handler();
+  } catch (const std::exception& failure) {
+    // Only a failure while reporting a failure gets here (memory running out while "Error"
+    // is written): it is shown, and the program goes on.
+    QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(failure.what()));
+  }
 }
 
 // ---- Height -------------------------------------------------------------------------

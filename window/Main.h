@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "operations/operations.h"
 #include "ui_Main.h"
 
@@ -61,6 +63,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void BuildPopupMenu();
   void ApplyLook();
   void BindEvents();
+  void RunHandler(const std::function<void()>& Handler);
   void PrepareEditFields();
   int VerticalFrame() const;
   void ApplyHeight();

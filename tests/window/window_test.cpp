@@ -1,5 +1,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -215,6 +216,26 @@ TEST_F(WindowOperations, FailureBeepsOnceAndShowsError) {
   EXPECT_EQ(form->Edit3->text(), "Error");
   EXPECT_EQ(Beeps(), 1u);
   EXPECT_EQ(form->Edit1->text(), "");
+  Type(form->Edit1, "2");
+  QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(form->Edit3->text(), "2");
+}
+
+// A failure while reporting a failure leaves the handler: it is shown in a message box and
+// the program goes on.
+TEST_F(WindowOperations, AFailureInTheErrorReportIsShownAndTheProgramGoesOn) {
+  platform::SetBeepSound([] { throw std::runtime_error("no beep today"); });
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  form->Edit1->clear();
+  QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+  platform::SetBeepSound(nullptr);
+  EXPECT_EQ(shown, "no beep today");
   Type(form->Edit1, "2");
   QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
   EXPECT_EQ(form->Edit3->text(), "2");
