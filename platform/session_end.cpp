@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdlib>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -37,14 +36,6 @@ void EndLoopOnSessionEnd(QObject* Parent) {
     }
     QCoreApplication::exit(0);
   });
-}
-
-bool HasDisplay() {
-  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
 }
 
 }  // namespace platform

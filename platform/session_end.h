@@ -13,7 +13,4 @@ void BlockSessionEndSignals();
 // Starts watching for them; call once the application object exists.
 void EndLoopOnSessionEnd(QObject* Parent);
 
-// Whether a display to show windows on is configured.
-bool HasDisplay();
-
 }  // namespace platform

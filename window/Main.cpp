@@ -121,12 +121,10 @@ void TForm1::ApplyLook() {
   setWindowOpacity(AlphaBlendValue / FullOpacity);
 
   setFont(WindowFont(FontKind::Regular8));
-  for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                           static_cast<QWidget*>(Label3), static_cast<QWidget*>(More),
-                           static_cast<QWidget*>(Less), static_cast<QWidget*>(SpeedButton5),
-                           static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(SpeedButton7),
-                           static_cast<QWidget*>(SpeedButton8), static_cast<QWidget*>(SpeedButton9),
-                           static_cast<QWidget*>(SpeedButton10)}) {
+  std::initializer_list<QWidget*> const boldSmall = {Label1,       Label2,       Label3,       More,
+                                                    Less,         SpeedButton5, SpeedButton6, SpeedButton7,
+                                                    SpeedButton8, SpeedButton9, SpeedButton10};
+  for (QWidget* control : boldSmall) {
     control->setFont(WindowFont(FontKind::Bold8));
   }
   for (QWidget* control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {

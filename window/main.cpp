@@ -8,6 +8,7 @@
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
 #include "platform/beep.h"
+#include "platform/display.h"
 #include "platform/session_end.h"
 #include "window/Main.h"
 #include "window/locale_watcher.h"
