@@ -1,5 +1,7 @@
 #include "operations/operations.h"
 
+#include <cxxabi.h>
+
 #include "operations/fault_guard.h"
 #include "operations/number_text.h"
 #include "platform/beep.h"
@@ -27,6 +29,8 @@ void RunGuarded(TextField& ResultField, Steps&& StepsToRun) {
   try {
     StepsToRun();
     return;
+  } catch (abi::__forced_unwind&) {
+    throw;  // the thread is ending (pthread_exit, cancellation), not the operation failing
   } catch (...) {
     // Every failure is reported alike; its message is dropped.
   }
