@@ -134,9 +134,9 @@ TEST_F(TwoOperandOperation, TheFiveOperationsOfTheLibrary) {
   EXPECT_EQ(Beeps(), 2u);
 }
 
-// A library that fails or misbehaves, and what the user sees after each of Calls calls with
-// the operands 7 and 2: the result field's text and the beeps, or the process ending by
-// KilledBy when nothing can be recovered.
+// A library that fails or misbehaves, and what the user sees after each of `calls` calls
+// with the operands 7 and 2: the result field's text and the beeps; or, when nothing can be
+// recovered, the process ending by the signal `killedBy`.
 struct MisbehavingLibrary {
   const char* name;
   TwoOperandFunction function;
