@@ -1,10 +1,14 @@
 #include "operations/fault_guard.h"
 
+#include <pthread.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "operations/floating_point.h"
 
@@ -15,27 +19,45 @@ constexpr int GuardedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
 // Room for the handler even when the fault is the overflow of the program's own stack.
 constexpr std::size_t AlternateStackSize = 64 * 1024;
-alignas(16) char alternateStack[AlternateStackSize];
 
-// The jump point of the protected call now running, if any.
-sigjmp_buf* volatile armedJump = nullptr;
+// The jump point of the protected call this thread is running, if any. Per thread, so that
+// a fault on any other thread (one a library started, say) is never taken for the failure
+// of this call.
+thread_local sigjmp_buf* volatile armedJump = nullptr;
 
-// MXCSR exception masks; the flags are the low six bits.
-constexpr std::uint32_t MxcsrInvalidMask = 1u << 7;
-constexpr std::uint32_t MxcsrDivideByZeroMask = 1u << 9;
-constexpr std::uint32_t MxcsrOverflowMask = 1u << 10;
-constexpr std::uint32_t MxcsrFlags = 0x3Fu;
-
-std::uint32_t ReadMxcsr() {
-  std::uint32_t value;
-  asm volatile("stmxcsr %0" : "=m"(value) : : "memory");
-  return value;
+[[noreturn]] void ThrowSystemError(int Error, const char* What) {
+  throw std::system_error(Error, std::system_category(), What);
 }
 
-void WriteMxcsr(std::uint32_t Value) { asm volatile("ldmxcsr %0" : : "m"(Value) : "memory"); }
+// The stack this thread's handler runs on; it stays registered while the thread lives and
+// is taken back from the system before its memory is freed.
+class AlternateStack {
+ public:
+  AlternateStack() : memory_(std::make_unique<char[]>(AlternateStackSize)) {}
+  ~AlternateStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory_.get()) {
+      stack_t disabled{};
+      disabled.ss_flags = SS_DISABLE;
+      sigaltstack(&disabled, nullptr);  // nothing more can be done at thread exit
+    }
+  }
+  AlternateStack(const AlternateStack&) = delete;
+  AlternateStack& operator=(const AlternateStack&) = delete;
+
+  void Register() const {
+    stack_t stack{};
+    stack.ss_sp = memory_.get();
+    stack.ss_size = AlternateStackSize;
+    if (sigaltstack(&stack, nullptr) != 0) ThrowSystemError(errno, "sigaltstack");
+  }
+
+ private:
+  std::unique_ptr<char[]> memory_;
+};
 
 std::uint32_t LibraryMxcsr(std::uint32_t Usual) {
-  return Usual & ~(MxcsrInvalidMask | MxcsrDivideByZeroMask | MxcsrOverflowMask | MxcsrFlags);
+  return Usual & ~(MxcsrFailureMasks | MxcsrFlags);
 }
 
 void OnFault(int Signal, siginfo_t*, void*) {
@@ -44,22 +66,53 @@ void OnFault(int Signal, siginfo_t*, void*) {
     armedJump = nullptr;
     siglongjmp(*jump, Signal);
   }
-  // A fault outside any protected call is a fault of the program itself: die of it.
+  // A fault outside any protected call of this thread is a fault of the program itself, or
+  // of a thread a library started: nothing can be recovered, die of it.
   std::signal(Signal, SIG_DFL);
   std::raise(Signal);
 }
 
-void InstallFaultHandler() {
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  sigaltstack(&stack, nullptr);
-
+void InstallFaultHandlers() {
   struct sigaction action {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (int const signal : GuardedSignals) sigaction(signal, &action, nullptr);
+  for (int const signal : GuardedSignals) {
+    if (sigaction(signal, &action, nullptr) != 0) ThrowSystemError(errno, "sigaction");
+  }
+}
+
+void UnblockGuardedSignals() {
+  sigset_t guarded;
+  sigemptyset(&guarded);
+  for (int const signal : GuardedSignals) sigaddset(&guarded, signal);
+  int const error = pthread_sigmask(SIG_UNBLOCK, &guarded, nullptr);
+  if (error != 0) ThrowSystemError(error, "pthread_sigmask");
+}
+
+// A library may have replaced a handler, blocked a signal or turned the alternate stack
+// off during an earlier call: all three are put back before every call. When the system
+// refuses, the call is not made unprotected; the failure is thrown instead.
+void PrepareGuard() {
+  thread_local AlternateStack const alternateStack;
+  alternateStack.Register();
+  InstallFaultHandlers();
+  UnblockGuardedSignals();
+}
+
+void ClearDirectionFlag() { asm volatile("cld" : : : "memory"); }
+
+// What the program relies on after any library call: an empty x87 register stack under its
+// own control word, MXCSR as before the call and the direction flag clear.
+void RestoreProgramState(std::uint32_t UsualMxcsr) {
+  LoadFloatingPointMode();
+  WriteMxcsr(UsualMxcsr);
+  ClearDirectionFlag();
+}
+
+void Disarm(std::uint32_t UsualMxcsr) {
+  armedJump = nullptr;
+  RestoreProgramState(UsualMxcsr);
 }
 
 std::string DescribeFault(int Signal) {
@@ -74,23 +127,24 @@ std::string DescribeFault(int Signal) {
 }  // namespace
 
 void RunProtected(ProtectedBody Body, void* Context) {
-  static std::once_flag installed;
-  std::call_once(installed, InstallFaultHandler);
-
+  PrepareGuard();
   std::uint32_t const usualMxcsr = ReadMxcsr();
   sigjmp_buf jump;
   int const signal = sigsetjmp(jump, 1);
   if (signal != 0) {
-    LoadFloatingPointMode();
-    WriteMxcsr(usualMxcsr);
+    RestoreProgramState(usualMxcsr);  // the handler has disarmed
     throw ProcessorFault(DescribeFault(signal));
   }
   armedJump = &jump;
   WriteMxcsr(LibraryMxcsr(usualMxcsr));
-  Body(Context);
-  asm volatile("fwait" : : : "memory");  // a pending x87 exception is raised here, not later
-  WriteMxcsr(usualMxcsr);
-  armedJump = nullptr;
+  try {
+    Body(Context);
+    asm volatile("fwait" : : : "memory");  // a pending x87 exception is raised here, not later
+  } catch (...) {
+    Disarm(usualMxcsr);  // a forced unwind passes on too
+    throw;
+  }
+  Disarm(usualMxcsr);
 }
 
 }  // namespace operations

@@ -17,8 +17,16 @@ void LoadFloatingPointMode() {
 std::uint16_t ReadControlWord() {
   std::uint16_t word;
   asm volatile("fnstcw %0" : "=m"(word) : : "memory");
-  return word & ~ControlWordReservedBit;
+  return static_cast<std::uint16_t>(word & ~ControlWordReservedBit);
 }
+
+std::uint32_t ReadMxcsr() {
+  std::uint32_t value;
+  asm volatile("stmxcsr %0" : "=m"(value) : : "memory");
+  return value;
+}
+
+void WriteMxcsr(std::uint32_t Value) { asm volatile("ldmxcsr %0" : : "m"(Value) : "memory"); }
 
 ConversionMode::ConversionMode() : callerControlWord_(ReadControlWord()) {
   ClearExceptionFlags();
@@ -31,7 +39,7 @@ ConversionMode::~ConversionMode() {
 }
 
 bool ConversionMode::ComputesAlikeInCurrentMode() {
-  constexpr std::uint16_t PrecisionAndRounding = 0x0F00;
+  constexpr std::uint16_t PrecisionAndRounding = PrecisionControl | RoundingControl;
   constexpr std::uint16_t HarmlessExceptions = DenormalMask | UnderflowMask | PrecisionMask;
   std::uint16_t const word = ReadControlWord();
   return (word & PrecisionAndRounding) == (ConversionControlWord & PrecisionAndRounding) &&

@@ -1,5 +1,7 @@
 #include "operations/operations.h"
 
+#include <cxxabi.h>
+
 #include "operations/fault_guard.h"
 #include "operations/number_text.h"
 #include "platform/beep.h"
@@ -21,12 +23,16 @@ double ReadLibraryOperand(const TextField& Field, OperandParse Parse) {
 }
 
 // Runs Steps, which end by writing the result field; any failure in them is reported by
-// a beep and ErrorText in the result field, and by nothing else.
+// a beep and ErrorText in the result field, and by nothing else. A forced unwind carries no
+// exception object, so the null check of the undefined-behaviour sanitizer would take its
+// handler for a null reference.
 template <typename Steps>
-void RunGuarded(TextField& ResultField, Steps&& StepsToRun) {
+__attribute__((no_sanitize("null"))) void RunGuarded(TextField& ResultField, Steps&& StepsToRun) {
   try {
     StepsToRun();
     return;
+  } catch (abi::__forced_unwind&) {
+    throw;  // the thread is ending (pthread_exit, cancellation), not the operation failing
   } catch (...) {
     // Every failure is reported alike; its message is dropped.
   }

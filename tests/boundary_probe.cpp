@@ -11,9 +11,7 @@ BoundaryObservation observation{};
 long double result = 0;
 
 void Observe(double First, double Second) {
-  X87Environment environment;
-  // fnstenv masks every exception afterwards; fldenv puts the caller's environment back.
-  asm volatile("fnstenv %0\n\tfldenv %0" : "=m"(environment) : : "memory");
+  X87Environment const environment = CurrentX87Environment();
   ++observation.calls;
   observation.first = First;
   observation.second = Second;

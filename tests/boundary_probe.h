@@ -8,7 +8,7 @@ struct BoundaryObservation {
   double first;   // the first parameter
   double second;  // the second parameter (two-operand functions)
   std::uint16_t controlWord;
-  std::uint16_t tagWord;  // 0xFFFF: the x87 register stack is empty
+  std::uint16_t tagWord;  // EmptyTagWord: the x87 register stack is empty
 };
 
 extern "C" {

@@ -9,14 +9,10 @@
 
 namespace {
 
+using operations::MxcsrFailureMasks;
 using operations::ProcessorFault;
+using operations::ReadMxcsr;
 using operations::RunProtected;
-
-std::uint32_t Mxcsr() {
-  std::uint32_t value;
-  asm volatile("stmxcsr %0" : "=m"(value));
-  return value;
-}
 
 class FaultGuard : public ::testing::Test {
  protected:
@@ -28,12 +24,11 @@ TEST_F(FaultGuard, ReturnsTheBodysValue) {
 }
 
 TEST_F(FaultGuard, UnmasksSseExceptionsOnlyInsideTheCall) {
-  std::uint32_t const outside = Mxcsr();
-  std::uint32_t const inside = RunProtected([] { return Mxcsr(); });
-  constexpr std::uint32_t invalidDivideOverflow = (1u << 7) | (1u << 9) | (1u << 10);
-  EXPECT_EQ(inside & invalidDivideOverflow, 0u);
-  EXPECT_EQ(outside & invalidDivideOverflow, invalidDivideOverflow);
-  EXPECT_EQ(Mxcsr(), outside);
+  std::uint32_t const outside = ReadMxcsr();
+  std::uint32_t const inside = RunProtected([] { return ReadMxcsr(); });
+  EXPECT_EQ(inside & MxcsrFailureMasks, 0u);
+  EXPECT_EQ(outside & MxcsrFailureMasks, MxcsrFailureMasks);
+  EXPECT_EQ(ReadMxcsr(), outside);
 }
 
 TEST_F(FaultGuard, NarrowingBeyondTheDoubleRangeIsAFault) {

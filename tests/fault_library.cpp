@@ -1,15 +1,28 @@
 #include "fault_library.h"
 
-#include <cstdint>
+#include <pthread.h>
 
+#include <csignal>
+#include <cstdint>
+#include <new>
+#include <thread>
+
+#include "operations/floating_point.h"
 #include "x87_environment.h"
 
 namespace {
 
+using operations::ConversionControlWord;
+using operations::DivisionByZeroFlag;
+using operations::DoublePrecision;
+using operations::ErrorSummaryFlag;
+using operations::PrecisionControl;
+using operations::PrecisionMask;
+using operations::ProgramControlWord;
+
 int calls = 0;
 
-constexpr std::uint16_t DivisionByZeroFlag = 0x04;
-constexpr std::uint16_t ErrorSummary = 0x80;
+constexpr int FaultSignalNumbers[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
 // Recurses until the stack runs out; the bound only keeps the compiler from calling it
 // endless.
@@ -20,6 +33,31 @@ volatile int depthLimit = 1 << 30;
   frame[0] = static_cast<char>(Depth);
   if (Depth >= depthLimit) return 0;
   return Recurse(Depth + 1) + frame[0];
+}
+
+long double CorrectSum(double Right, double Left) {
+  return static_cast<long double>(Left) + static_cast<long double>(Right);
+}
+
+void LoadControlWord(std::uint16_t Word) { asm volatile("fldcw %0" : : "m"(Word) : "memory"); }
+
+// Computes the correct sum and returns it with Extra more registers of the x87 stack in use
+// beneath it. The compiler only knows of the result.
+template <int Extra>
+long double SumLeavingRegisters(double Right, double Left) {
+  long double const sum = CorrectSum(Right, Left);
+  for (int i = 0; i < Extra; ++i) asm volatile("fld1" : : : "memory");
+  long double result;
+  asm volatile("fldt %1" : "=t"(result) : "m"(sum) : "memory");
+  return result;
+}
+
+// The signals the guard catches.
+sigset_t FaultSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int const signal : FaultSignalNumbers) sigaddset(&signals, signal);
+  return signals;
 }
 
 }  // namespace
@@ -52,7 +90,7 @@ long double ExceptionPendingAtReturn(double, double) {
       "orw %2, 4+%1\n\t"
       "fldenv %1"
       : "=t"(one), "+m"(environment)
-      : "i"(DivisionByZeroFlag | ErrorSummary));
+      : "i"(DivisionByZeroFlag | ErrorSummaryFlag));
   return one;
 }
 
@@ -79,6 +117,95 @@ long double IllegalInstruction(double) {
   ++calls;
   asm volatile("ud2");
   return 0;
+}
+
+long double ThrowsBadAlloc(double, double) {
+  ++calls;
+  throw std::bad_alloc();
+}
+
+long double ThrowsAnInteger(double, double) {
+  ++calls;
+  throw 42;
+}
+
+long double FaultOnWorkerThread(double Right, double Left) {
+  ++calls;
+  std::thread([] {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+  }).join();
+  return CorrectSum(Right, Left);
+}
+
+long double LeavesOneRegister(double Right, double Left) {
+  ++calls;
+  return SumLeavingRegisters<1>(Right, Left);
+}
+
+long double LeavesEightRegisters(double Right, double Left) {
+  ++calls;
+  return SumLeavingRegisters<7>(Right, Left);
+}
+
+long double MasksAllExceptions(double Right, double Left) {
+  ++calls;
+  LoadControlWord(ConversionControlWord);
+  return CorrectSum(Right, Left);
+}
+
+long double SetsDoublePrecision(double Right, double Left) {
+  ++calls;
+  long double const sum = CorrectSum(Right, Left);
+  LoadControlWord((ProgramControlWord & ~PrecisionControl) | DoublePrecision);
+  return sum;
+}
+
+long double UnmasksPrecision(double Right, double Left) {
+  ++calls;
+  long double const sum = CorrectSum(Right, Left);
+  LoadControlWord(ProgramControlWord & ~PrecisionMask);
+  return sum;
+}
+
+long double ChangesMxcsr(double Right, double Left) {
+  ++calls;
+  std::uint32_t const allMasksRoundDown = operations::MxcsrAllMasks | operations::MxcsrRoundDown;
+  asm volatile("ldmxcsr %0" : : "m"(allMasksRoundDown) : "memory");
+  return CorrectSum(Right, Left);
+}
+
+long double ResetsFaultHandlers(double Right, double Left) {
+  ++calls;
+  for (int const signal : FaultSignalNumbers) std::signal(signal, SIG_DFL);
+  return CorrectSum(Right, Left);
+}
+
+long double BlocksFaultSignals(double Right, double Left) {
+  ++calls;
+  sigset_t const signals = FaultSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return CorrectSum(Right, Left);
+}
+
+long double DisablesAlternateStack(double Right, double Left) {
+  ++calls;
+  stack_t disabled{};
+  disabled.ss_flags = SS_DISABLE;
+  sigaltstack(&disabled, nullptr);
+  return CorrectSum(Right, Left);
+}
+
+long double SetsDirectionFlag(double Right, double Left) {
+  ++calls;
+  long double const sum = CorrectSum(Right, Left);
+  asm volatile("std" : : : "memory");
+  return sum;
+}
+
+long double ExitsThread(double, double) {
+  ++calls;
+  pthread_exit(nullptr);
 }
 
 }  // extern "C"

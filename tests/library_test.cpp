@@ -7,7 +7,7 @@
 
 #include "fake_field.h"
 #include "operation_fixture.h"
-#include "operations/library_functions.h"
+#include "libraries/library_functions.h"
 #include "operations/number_text.h"
 #include "operations/operations.h"
 #include "trigonometry_reference.h"

@@ -126,7 +126,9 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
     EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord) << text;
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=a"(status));
-    constexpr std::uint16_t unmaskedFlagsAndSummary = 0x01 | 0x04 | 0x08 | 0x80;
+    constexpr std::uint16_t unmaskedFlagsAndSummary =
+        operations::InvalidFlag | operations::DivisionByZeroFlag | operations::OverflowFlag |
+        operations::ErrorSummaryFlag;
     EXPECT_EQ(status & unmaskedFlagsAndSummary, 0) << text;
   }
 }

@@ -8,7 +8,7 @@
 #include "fake_field.h"
 #include "fault_library.h"
 #include "operation_fixture.h"
-#include "operations/library_functions.h"
+#include "libraries/library_functions.h"
 #include "operations/operations.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(OneOperandFunctionTest, OperandArrivesAsTheOnlyParameter) {
     EXPECT_EQ(ProbeObservation().calls, 1);
     EXPECT_EQ(ProbeObservation().first, 4.0);
     EXPECT_EQ(ProbeObservation().controlWord, operations::ProgramControlWord);
-    EXPECT_EQ(ProbeObservation().tagWord, 0xFFFF);
+    EXPECT_EQ(ProbeObservation().tagWord, operations::EmptyTagWord);
   }
 }
 

@@ -1,14 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
+#include <ostream>
 #include <string>
+#include <thread>
 
 #include "boundary_probe.h"
 #include "fake_field.h"
 #include "fault_library.h"
 #include "operation_fixture.h"
-#include "operations/library_functions.h"
+#include "libraries/library_functions.h"
 #include "operations/operations.h"
+#include "x87_environment.h"
 
 namespace {
 
@@ -44,7 +49,7 @@ TEST_F(TwoOperandOperation, RightOperandIsTheFirstParameter) {
 TEST_F(TwoOperandOperation, LibraryStartsWithAnEmptyStackUnderTheProgramsMode) {
   Run(ProbeTwoOperands, "7", "2");
   EXPECT_EQ(ProbeObservation().controlWord, operations::ProgramControlWord);
-  EXPECT_EQ(ProbeObservation().tagWord, 0xFFFF);
+  EXPECT_EQ(ProbeObservation().tagWord, operations::EmptyTagWord);
 }
 
 TEST_F(TwoOperandOperation, ResultIsTakenAtFullWidth) {
@@ -129,38 +134,126 @@ TEST_F(TwoOperandOperation, TheFiveOperationsOfTheLibrary) {
   EXPECT_EQ(Beeps(), 2u);
 }
 
-struct FaultCase {
+// A library that fails or misbehaves, and what the user sees after each of `calls` calls
+// with the operands 7 and 2: the result field's text and the beeps; or, when nothing can be
+// recovered, the process ending by the signal `killedBy`.
+struct MisbehavingLibrary {
   const char* name;
   TwoOperandFunction function;
+  const char* shown = "Error";
+  unsigned beepsPerCall = 1;
+  int calls = 1;
+  int killedBy = 0;
 };
 
-class LibraryFault : public TwoOperandOperation, public ::testing::WithParamInterface<FaultCase> {};
+void PrintTo(const MisbehavingLibrary& Library, std::ostream* Out) { *Out << Library.name; }
 
-// However the library fails, the user gets one beep and "Error", and the program goes on
-// with its mode restored and an empty x87 stack.
-TEST_P(LibraryFault, EndsInErrorAndTheNextOperationSucceeds) {
-  int const callsBefore = FaultCalls();
-  Run(GetParam().function, "7", "2");
-  EXPECT_EQ(FaultCalls(), callsBefore + 1) << "the library was called";
-  EXPECT_EQ(result.text, "Error");
-  EXPECT_EQ(Beeps(), 1u);
-  EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord);
+class LibraryMisbehaviour : public TwoOperandOperation,
+                           public ::testing::WithParamInterface<MisbehavingLibrary> {
+ protected:
+  void SetUp() override {
+    TwoOperandOperation::SetUp();
+    mxcsrAtStart_ = operations::ReadMxcsr();
+  }
+
+  // The floating-point state the program relies on between operations.
+  void ExpectProgramState(const char* After) const {
+    SCOPED_TRACE(After);
+    X87Environment const environment = CurrentX87Environment();
+    EXPECT_EQ(environment.tagWord, operations::EmptyTagWord) << "x87 register stack";
+    EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord);
+    EXPECT_EQ(operations::ReadMxcsr(), mxcsrAtStart_);
+    EXPECT_FALSE(DirectionFlag());
+  }
+
+  void RunMisbehavingCalls(const MisbehavingLibrary& Library) {
+    int const callsBefore = FaultCalls();
+    for (int call = 1; call <= Library.calls; ++call) {
+      Run(Library.function, "7", "2");
+      EXPECT_EQ(result.text, Library.shown) << "call " << call;
+    }
+    EXPECT_EQ(FaultCalls(), callsBefore + Library.calls) << "the library was called";
+    EXPECT_EQ(Beeps(), Library.beepsPerCall * static_cast<unsigned>(Library.calls));
+  }
+
+ private:
+  static bool DirectionFlag() {
+    std::uint64_t flags;
+    asm volatile("pushfq\n\tpopq %0" : "=r"(flags));
+    constexpr std::uint64_t DirectionFlagBit = 1u << 10;
+    return (flags & DirectionFlagBit) != 0;
+  }
+
+  std::uint32_t mxcsrAtStart_ = 0;
+};
+
+// However the library fails or misbehaves, the program goes on with its floating-point
+// state restored, and the guard still turns the next faults of each kind into "Error".
+TEST_P(LibraryMisbehaviour, ShowsItsOutcomeAndTheGuardStillHolds) {
+  const MisbehavingLibrary& library = GetParam();
+  if (library.killedBy != 0) {
+    EXPECT_EXIT(Run(library.function, "7", "2"), ::testing::KilledBySignal(library.killedBy), "");
+  } else {
+    RunMisbehavingCalls(library);
+  }
+  ExpectProgramState("after the misbehaving library");
+  unsigned const beepsBefore = Beeps();
+
+  const TwoOperandFunction faults[] = {Divide, NullPointerWrite, StackOverflow};
+  for (TwoOperandFunction const fault : faults) {
+    Run(fault, "1", "0");
+    EXPECT_EQ(result.text, "Error");
+  }
+  EXPECT_EQ(Beeps(), beepsBefore + std::size(faults));
+  ExpectProgramState("after the faults");
 
   Run(ProbeTwoOperands, "7", "2");
   EXPECT_EQ(ProbeObservation().controlWord, operations::ProgramControlWord);
-  EXPECT_EQ(ProbeObservation().tagWord, 0xFFFF);
+  EXPECT_EQ(ProbeObservation().tagWord, operations::EmptyTagWord);
   Run(Sum, "7", "2");
   EXPECT_EQ(result.text, "9");
-  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(Beeps(), beepsBefore + std::size(faults));
+  ExpectProgramState("after a valid operation");
 }
 
+constexpr int Repeatedly = 10;  // more than the eight x87 registers
+
 INSTANTIATE_TEST_SUITE_P(
-    EveryKind, LibraryFault,
-    ::testing::Values(FaultCase{"X87DivisionByZero", X87DivisionByZero},
-                      FaultCase{"ExceptionPendingAtReturn", ExceptionPendingAtReturn},
-                      FaultCase{"SseInvalidOperation", SseInvalidOperation},
-                      FaultCase{"NullPointerWrite", NullPointerWrite},
-                      FaultCase{"StackOverflow", StackOverflow}),
+    EveryKind, LibraryMisbehaviour,
+    ::testing::Values(
+        MisbehavingLibrary{"X87DivisionByZero", X87DivisionByZero},
+        MisbehavingLibrary{"ExceptionPendingAtReturn", ExceptionPendingAtReturn},
+        MisbehavingLibrary{"SseInvalidOperation", SseInvalidOperation},
+        MisbehavingLibrary{"NullPointerWrite", NullPointerWrite},
+        MisbehavingLibrary{"StackOverflow", StackOverflow},
+        MisbehavingLibrary{"ThrowsBadAlloc", ThrowsBadAlloc},
+        MisbehavingLibrary{"ThrowsAnInteger", ThrowsAnInteger},
+        MisbehavingLibrary{"FaultOnWorkerThread", FaultOnWorkerThread, "", 0, 1, SIGSEGV},
+        MisbehavingLibrary{"LeavesOneRegister", LeavesOneRegister, "9", 0, Repeatedly},
+        MisbehavingLibrary{"LeavesEightRegisters", LeavesEightRegisters, "9", 0, Repeatedly},
+        MisbehavingLibrary{"MasksAllExceptions", MasksAllExceptions, "9", 0},
+        MisbehavingLibrary{"SetsDoublePrecision", SetsDoublePrecision, "9", 0},
+        MisbehavingLibrary{"UnmasksPrecision", UnmasksPrecision, "9", 0},
+        MisbehavingLibrary{"ChangesMxcsr", ChangesMxcsr, "9", 0},
+        MisbehavingLibrary{"ResetsFaultHandlers", ResetsFaultHandlers, "9", 0},
+        MisbehavingLibrary{"BlocksFaultSignals", BlocksFaultSignals, "9", 0},
+        MisbehavingLibrary{"DisablesAlternateStack", DisablesAlternateStack, "9", 0},
+        MisbehavingLibrary{"SetsDirectionFlag", SetsDirectionFlag, "9", 0}),
     [](const auto& Info) { return std::string(Info.param.name); });
+
+// A library ending its thread ends the thread, not the operation: no "Error", no beep,
+// and the unwinding is not stopped (which would abort the program).
+TEST_F(TwoOperandOperation, LibraryEndingItsThreadEndsOnlyThatThread) {
+  bool returned = false;
+  std::thread([&] {
+    Run(ExitsThread, "7", "2");
+    returned = true;
+  }).join();
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(result.text, "0");
+  EXPECT_EQ(Beeps(), 0u);
+  Run(Sum, "7", "2");
+  EXPECT_EQ(result.text, "9");
+}
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-#include "operations/library_functions.h"
+#include "libraries/library_functions.h"
 #include "operations/number_text.h"
 #include "platform/colours.h"
 #include "platform/executable_path.h"

@@ -3,7 +3,7 @@
 // comes back. Under the caller's floating-point mode a zero divisor raises division by
 // zero and 0/0 raises invalid operation.
 #include "libraries/export.h"
-#include "operations/library_functions.h"
+#include "libraries/library_functions.h"
 
 namespace {
 using Extended = long double;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "libraries/export.h"
-#include "operations/library_functions.h"
+#include "libraries/library_functions.h"
 
 namespace {
 using Extended = long double;

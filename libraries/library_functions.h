@@ -2,7 +2,7 @@
 
 // The exports of the two arithmetic libraries, bound when the program loads. The right
 // operand is the first parameter, the left the second; the result comes back at the full
-// 80-bit width.
+// 80-bit width. What a library may and may not do is in README.md beside this file.
 extern "C" {
 // libopbasic.so
 long double Sum(double Right, double Left);
