@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,6 +58,24 @@ int ExitCodeOf(pid_t Child) {
   int status = 0;
   waitpid(Child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user, for the tests that need the superuser to set them up.
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+};
+
+// Runs Write as User in a child: whether it returned true.
+bool WritesAs(const User& As, const std::function<bool()>& Write) {
+  pid_t const child = fork();
+  if (child == 0) {
+    bool const switched = setgroups(As.groups.size(), As.groups.data()) == 0 && setgid(As.gid) == 0 &&
+                          setuid(As.uid) == 0;
+    _exit(switched && Write() ? 0 : 1);
+  }
+  return ExitCodeOf(child) == 0;
 }
 
 TEST_F(ProfileWriter, NewFileHoldsExactlyTheWrittenKeys) {
@@ -233,6 +253,56 @@ TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));
   EXPECT_TRUE(std::filesystem::is_symlink(file));
   EXPECT_EQ(ReadFile(target), "[FORM]\nHeight=128\n");
+}
+
+// The replacement keeps the old file's user and group, each where the writer may.
+TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to make files of other users";
+  constexpr uid_t OldUser = 4321, Writer = 1234;
+  constexpr gid_t OldGroup = 5678, WritersGroup = 1111;
+  struct Row {
+    const char* what;
+    User writer;
+    uid_t user;
+    gid_t group;
+  };
+  Row const rows[] = {
+      {"the superuser keeps both", {0, 0, {}}, OldUser, OldGroup},
+      {"a member of the group keeps the group", {Writer, WritersGroup, {OldGroup}}, Writer, OldGroup},
+      {"an outsider keeps neither", {Writer, WritersGroup, {}}, Writer, WritersGroup},
+  };
+  chmod(folder.Path().c_str(), 0777);
+  for (const Row& row : rows) {
+    WriteFile(file, "[FORM]\nHeight=1\n");
+    ASSERT_EQ(chown(file.c_str(), OldUser, OldGroup), 0);
+    chmod(file.c_str(), 0666);  // a shared file
+    EXPECT_TRUE(WritesAs(row.writer, [&] { return WriteProfileString(file, "FORM", "Height", "2"); })) << row.what;
+    struct stat status {};
+    stat(file.c_str(), &status);
+    EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << row.what;
+    EXPECT_EQ(status.st_uid, row.user) << row.what;
+    EXPECT_EQ(status.st_gid, row.group) << row.what;
+    EXPECT_EQ(status.st_mode & 07777, 0666u) << row.what;
+  }
+}
+
+// A folder its owner may write and search but not read: the lock needs no listing of it,
+// and a killed writer's temporary file is still cleared.
+TEST_F(ProfileWriter, AFolderThatCannotBeReadIsWrittenAndCleared) {
+  if (geteuid() != 0) GTEST_SKIP() << "the superuser reads every folder; needs it to act as another user";
+  User const owner{1234, 1234, {}};
+  std::string const inner = folder / "wx";
+  mkdir(inner.c_str(), 0700);
+  WriteFile(inner + "/.Config.ini.tmp", "left by a killed write");
+  chown(inner.c_str(), owner.uid, owner.gid);
+  chmod(inner.c_str(), 0300);
+  chmod(folder.Path().c_str(), 0711);
+  std::string const path = inner + "/Config.ini";
+  EXPECT_TRUE(WritesAs(owner, [&] {
+    return WriteProfileString(path, "FORM", "Height", "128") && WriteProfileString(path, "FORM", "Height", "208");
+  }));
+  EXPECT_EQ(ReadFile(path), "[FORM]\nHeight=208\n");
+  EXPECT_EQ(StrayFiles(inner), std::vector<std::string>{});
 }
 
 // The program under a file-size limit: the start-up makes a write past it fail instead of
