@@ -234,11 +234,12 @@ bool SameName(std::string_view A, std::string_view B) {
                     [&](char X, char Y) { return lower(X) == lower(Y); });
 }
 
-// The name of a section header line "[name]", if the line is one.
+// The name of a section header line "[name]", if the line is one. Most lines are not:
+// they are told by their first character other than a blank.
 std::optional<std::string_view> SectionName(std::string_view Text) {
-  Text = Trimmed(Text);
-  if (Text.empty() || Text.front() != '[') return std::nullopt;
-  Text.remove_prefix(1);
+  auto const start = std::find_if(Text.begin(), Text.end(), [](char C) { return C != ' ' && C != '\t'; });
+  if (start == Text.end() || *start != '[') return std::nullopt;
+  Text.remove_prefix(static_cast<std::size_t>(start - Text.begin()) + 1);
   return Text.substr(0, Text.find(']'));
 }
 
