@@ -245,6 +245,17 @@ TEST_F(ProfileWriter, PermissionBitsAreKept) {
   EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n");
 }
 
+TEST_F(ProfileWriter, ANewFileTakesTheUmaskWhichStaysAsItWas) {
+  pid_t const child = fork();
+  if (child == 0) {
+    umask(027);
+    bool const written = WriteProfileString(file, "FORM", "Height", "1");
+    _exit(written && umask(0) == 027 ? 0 : 1);
+  }
+  EXPECT_EQ(ExitCodeOf(child), 0);
+  EXPECT_EQ(Permissions(file), 0640u);
+}
+
 TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
   std::filesystem::create_directory(folder.Path() / "real");
   std::string const target = folder / "real/settings.ini";
