@@ -1,14 +1,21 @@
 #include "settings/profile_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <utility>
+#include <random>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/executable_path.h"
@@ -16,32 +23,201 @@
 namespace settings {
 namespace {
 
+using namespace std::string_view_literals;
+using Offset = std::uint64_t;
+
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr mode_t NewFileMode = 0666;  // less the umask, as any new file
+constexpr mode_t NewFileMode = 0666;  // less the umask (or the folder's default ACL), as any new file
+constexpr mode_t PrivateMode = 0600;  // a replacement's, until it takes the old file's bits
 constexpr int MaximumLinkHops = 40;
+constexpr std::size_t ChunkSize = 64 * 1024;
+// How much of a line, beyond the names looked for, is read to judge it: far more than any
+// line written by hand needs, while a longer line costs no more memory.
+constexpr std::size_t LineLookahead = 64 * 1024;
+constexpr std::size_t CopyStep = std::size_t{1} << 30;
+constexpr int TemporaryNameTries = 100;
+constexpr std::size_t TemporaryNameLength = 6;
 
-// ---- The file's content ---------------------------------------------------------------
+// ---- Failures -------------------------------------------------------------------------
 
-// One line of the file: its text and its own line end ("\n", "\r\n" or none at the end).
-struct Line {
-  std::size_t start;
-  std::size_t textEnd;
-  std::size_t end;
+[[noreturn]] void ThrowSystemError(const char* What) {
+  throw std::system_error(errno, std::generic_category(), What);
+}
+
+// A file this writer does not edit: not a text of single bytes.
+struct NotSingleByteText : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
-std::vector<Line> SplitLines(const std::string& Content) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < Content.size()) {
-    std::size_t const newline = Content.find('\n', start);
-    std::size_t const end = newline == std::string::npos ? Content.size() : newline + 1;
-    std::size_t textEnd = newline == std::string::npos ? Content.size() : newline;
-    if (textEnd > start && Content[textEnd - 1] == '\r' && newline != std::string::npos) --textEnd;
-    lines.push_back({start, textEnd, end});
-    start = end;
+// ---- Descriptors ----------------------------------------------------------------------
+
+// Closes a descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int Value) : value_(Value) {}
+  ~Descriptor() {
+    if (value_ >= 0) close(value_);
   }
-  return lines;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return value_; }
+  int Release() { return std::exchange(value_, -1); }
+  void Reset(int Value) {
+    if (value_ >= 0) close(value_);
+    value_ = Value;
+  }
+
+ private:
+  int value_;
+};
+
+std::size_t ReadSome(int File, char* Buffer, std::size_t Size) {
+  for (;;) {
+    ssize_t const count = read(File, Buffer, Size);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) ThrowSystemError("read");
+  }
 }
+
+std::string ReadAt(int File, Offset From, std::size_t Size) {
+  std::string bytes(Size, '\0');
+  std::size_t done = 0;
+  while (done < Size) {
+    ssize_t const count = pread(File, bytes.data() + done, Size - done, static_cast<off_t>(From + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) ThrowSystemError("read");
+    if (count == 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void WriteAll(int File, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    ssize_t const count = write(File, Bytes.data(), Bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) ThrowSystemError("write");
+    Bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+// Copies bytes [From, To) of In, or from From to its end, to Out through a bounded buffer.
+void CopyThroughBuffer(int In, int Out, Offset From, std::optional<Offset> To) {
+  std::vector<char> buffer(ChunkSize);
+  while (!To || From < *To) {
+    std::size_t const want = To ? std::min<Offset>(*To - From, buffer.size()) : buffer.size();
+    ssize_t const count = pread(In, buffer.data(), want, static_cast<off_t>(From));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) ThrowSystemError("read");
+    if (count == 0) break;
+    WriteAll(Out, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    From += static_cast<Offset>(count);
+  }
+  if (To && From < *To) throw std::runtime_error("the file shrank while it was copied");
+}
+
+// The same, by the kernel where it can copy between the two files itself.
+void CopyRange(int In, int Out, Offset From, std::optional<Offset> To) {
+  while (!To || From < *To) {
+    std::size_t const want = To ? std::min<Offset>(*To - From, CopyStep) : CopyStep;
+    loff_t position = static_cast<loff_t>(From);
+    ssize_t const count = copy_file_range(In, &position, Out, nullptr, want, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      return CopyThroughBuffer(In, Out, From, To);
+    }
+    if (count < 0) ThrowSystemError("copy");
+    if (count == 0) break;
+    From += static_cast<Offset>(count);
+  }
+  if (To && From < *To) throw std::runtime_error("the file shrank while it was copied");
+}
+
+// ---- Lines ----------------------------------------------------------------------------
+
+enum class LineEnd { None, Newline, CrNewline, FinalCr };  // FinalCr: a CR that ends the file
+
+struct ScannedLine {
+  std::string_view text;  // the start of the line's text, up to the reader's prefix limit
+  Offset start = 0;       // where the line begins in the file
+  Offset textEnd = 0;     // where its text ends, before its line end
+  Offset end = 0;         // where the next line begins
+  LineEnd lineEnd = LineEnd::None;
+  bool holdsNul = false;
+};
+
+// Reads a file line by line through a bounded buffer. A line is seen through the first
+// PrefixLimit bytes of its text; the rest of a longer line is passed over, only searched
+// for its end and for NUL bytes. A descriptor below zero reads as an empty file.
+class LineReader {
+ public:
+  LineReader(int File, std::size_t PrefixLimit)
+      : file_(File), prefixLimit_(PrefixLimit), chunk_(ChunkSize), atEnd_(File < 0) {}
+
+  // The next line; its text stays valid until the next call. Nothing at the end of the file.
+  std::optional<ScannedLine> Next() {
+    if (!Available()) return std::nullopt;
+    ScannedLine line;
+    line.start = Position();
+    held_.clear();
+    std::optional<std::string_view> inChunk;  // the text, when the whole line lies in one chunk
+    char last = '\0';
+    for (bool firstPiece = true;; firstPiece = false) {
+      if (!Available()) {
+        line.end = Position();
+        line.lineEnd = last == '\r' ? LineEnd::FinalCr : LineEnd::None;
+        line.textEnd = line.end - (last == '\r' ? 1 : 0);
+        break;
+      }
+      const char* const begin = chunk_.data() + used_;
+      std::size_t const available = filled_ - used_;
+      auto const* const newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+      std::size_t const length = newline ? static_cast<std::size_t>(newline - begin) : available;
+      line.holdsNul = line.holdsNul || std::memchr(begin, '\0', length) != nullptr;
+      if (length > 0) last = begin[length - 1];
+      if (newline && firstPiece) {
+        inChunk = std::string_view(begin, length);
+      } else {
+        held_.append(begin, std::min(length, prefixLimit_ - held_.size()));
+      }
+      used_ += length;
+      if (newline) {
+        ++used_;
+        line.end = Position();
+        line.lineEnd = last == '\r' ? LineEnd::CrNewline : LineEnd::Newline;
+        line.textEnd = line.end - (last == '\r' ? 2 : 1);
+        break;
+      }
+    }
+    std::string_view const seen = inChunk ? *inChunk : std::string_view(held_);
+    line.text = seen.substr(0, std::min<Offset>({seen.size(), line.textEnd - line.start, prefixLimit_}));
+    return line;
+  }
+
+ private:
+  Offset Position() const { return offset_ + used_; }
+
+  // Whether bytes are left to read, reading the next chunk when the last one is used up.
+  bool Available() {
+    if (used_ < filled_) return true;
+    if (atEnd_) return false;
+    offset_ += filled_;
+    used_ = 0;
+    filled_ = ReadSome(file_, chunk_.data(), chunk_.size());
+    atEnd_ = filled_ == 0;
+    return !atEnd_;
+  }
+
+  int file_;
+  std::size_t prefixLimit_;
+  std::vector<char> chunk_;
+  std::size_t filled_ = 0;
+  std::size_t used_ = 0;
+  Offset offset_ = 0;  // where the chunk begins in the file
+  bool atEnd_;
+  std::string held_;   // the start of a line that runs over chunks
+};
 
 std::string_view Trimmed(std::string_view Text) {
   constexpr std::string_view Blanks = " \t";
@@ -53,92 +229,129 @@ std::string_view Trimmed(std::string_view Text) {
 bool SameName(std::string_view A, std::string_view B) {
   A = Trimmed(A);
   B = Trimmed(B);
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i) {
-    auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-    if (lower(A[i]) != lower(B[i])) return false;
-  }
-  return true;
+  auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(),
+                    [&](char X, char Y) { return lower(X) == lower(Y); });
 }
 
-// The name of a section header line "[name]", if the line is one.
+// The name of a section header line "[name]", if the line is one. Most lines are not:
+// they are told by their first character other than a blank.
 std::optional<std::string_view> SectionName(std::string_view Text) {
-  Text = Trimmed(Text);
-  if (Text.empty() || Text.front() != '[') return std::nullopt;
-  Text.remove_prefix(1);
+  auto const start = std::find_if(Text.begin(), Text.end(), [](char C) { return C != ' ' && C != '\t'; });
+  if (start == Text.end() || *start != '[') return std::nullopt;
+  Text.remove_prefix(static_cast<std::size_t>(start - Text.begin()) + 1);
   return Text.substr(0, Text.find(']'));
 }
 
-// A profile being changed: its content and its lines.
-class Profile {
- public:
-  explicit Profile(std::string Content) : content_(std::move(Content)), lines_(SplitLines(content_)) {}
+struct ByteOrderMark {
+  std::string_view bytes;
+  bool singleByte;
+};
 
-  // The content with Key set to Value, or nothing when the key already has that value.
-  std::optional<std::string> WithKey(std::string_view Section, std::string_view Key,
-                                     std::string_view Value) const {
-    std::optional<std::size_t> const header = FindSection(Section);
-    if (!header) return WithNewSection(Section, Key, Value);
-    std::size_t lastFilled = *header;
-    for (std::size_t i = *header + 1; i < lines_.size() && !SectionName(Text(i)); ++i) {
-      std::string_view const text = Text(i);
-      std::size_t const equals = text.find('=');
-      if (equals != std::string_view::npos && SameName(text.substr(0, equals), Key)) {
-        if (text.substr(equals + 1) == Value) return std::nullopt;
-        std::size_t const valueStart = lines_[i].start + equals + 1;
-        return std::string(content_).replace(valueStart, lines_[i].textEnd - valueStart, Value);
+constexpr std::array ByteOrderMarks{
+    ByteOrderMark{"\xEF\xBB\xBF"sv, true},   // UTF-8: kept, and the text starts behind it
+    ByteOrderMark{"\xFF\xFE"sv, false},      // UTF-16 and UTF-32, little-endian
+    ByteOrderMark{"\xFE\xFF"sv, false},      // UTF-16, big-endian
+    ByteOrderMark{"\0\0\xFE\xFF"sv, false},  // UTF-32, big-endian
+};
+
+// How many bytes of a byte-order mark the file's first line starts with.
+std::size_t ByteOrderMarkLength(std::string_view FirstLine) {
+  for (const ByteOrderMark& mark : ByteOrderMarks) {
+    if (!FirstLine.starts_with(mark.bytes)) continue;
+    if (!mark.singleByte) throw NotSingleByteText("a byte-order mark of a wider encoding");
+    return mark.bytes.size();
+  }
+  return 0;
+}
+
+// ---- The change -----------------------------------------------------------------------
+
+// The one change a write makes: bytes [from, to) of the old file give way to `inserted`.
+struct Change {
+  Offset from = 0;
+  Offset to = 0;
+  std::string inserted;
+};
+
+// Where a line ends, to add lines after it.
+struct LinePlace {
+  Offset end = 0;
+  LineEnd lineEnd = LineEnd::None;
+  bool hasText = false;
+};
+
+// Finds the change in one pass over the file's lines, reading no further than it must.
+class ChangeFinder {
+ public:
+  ChangeFinder(int File, std::string_view Section, std::string_view Key, std::string_view Value)
+      : file_(File), section_(Section), key_(Key), value_(Value) {}
+
+  // The change, or nothing when the key already holds the value.
+  std::optional<Change> Find() {
+    LineReader reader(file_, LineLookahead + section_.size() + key_.size());
+    std::optional<LinePlace> lastFilled;  // in the section, once it is found
+    LinePlace last;
+    for (bool first = true; std::optional<ScannedLine> line = reader.Next(); first = false) {
+      std::string_view text = line->text;
+      Offset textStart = line->start;
+      if (first) {
+        std::size_t const mark = ByteOrderMarkLength(text);
+        text.remove_prefix(mark);
+        textStart += mark;
+        if (line->lineEnd == LineEnd::CrNewline) newline_ = "\r\n";
       }
-      if (!Trimmed(text).empty()) lastFilled = i;
+      if (line->holdsNul) throw NotSingleByteText("a NUL byte");
+      LinePlace const place{line->end, line->lineEnd, line->end > textStart};
+      if (std::optional<std::string_view> const name = SectionName(text)) {
+        if (lastFilled) return KeyAfter(*lastFilled);
+        if (SameName(*name, section_)) lastFilled = place;
+      } else if (lastFilled) {
+        std::size_t const equals = text.find('=');
+        if (equals != std::string_view::npos && SameName(text.substr(0, equals), key_)) {
+          return NewValue(textStart + equals + 1, line->textEnd);
+        }
+        bool const longerThanSeen = line->textEnd - textStart > text.size();
+        if (longerThanSeen || !Trimmed(text).empty()) lastFilled = place;
+      }
+      last = place;
     }
-    return WithLineAfter(lastFilled, KeyLine(Key, Value));
+    return lastFilled ? KeyAfter(*lastFilled) : SectionAfter(last);
   }
 
  private:
-  std::string_view Text(std::size_t I) const {
-    return std::string_view(content_).substr(lines_[I].start, lines_[I].textEnd - lines_[I].start);
+  std::optional<Change> NewValue(Offset From, Offset To) const {
+    if (To - From == value_.size() && ReadAt(file_, From, value_.size()) == value_) return std::nullopt;
+    return Change{From, To, std::string(value_)};
   }
 
-  std::optional<std::size_t> FindSection(std::string_view Section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      std::optional<std::string_view> const name = SectionName(Text(i));
-      if (name && SameName(*name, Section)) return i;
-    }
-    return std::nullopt;
+  Change KeyAfter(const LinePlace& Line) const {
+    return Change{Line.end, Line.end, LineEndFor(Line) + KeyLine()};
   }
 
-  static std::string KeyLine(std::string_view Key, std::string_view Value) {
-    return std::string(Key) + "=" + std::string(Value) + "\n";
+  Change SectionAfter(const LinePlace& Line) const {
+    std::string const header = "[" + std::string(section_) + "]" + std::string(newline_);
+    return Change{Line.end, Line.end, LineEndFor(Line) + header + KeyLine()};
   }
 
-  // The content up to the end of line I, with that line ended, then Added, then the rest.
-  std::string WithLineAfter(std::size_t I, const std::string& Added) const {
-    std::size_t const end = lines_[I].end;
-    std::string result = content_.substr(0, end);
-    if (lines_[I].end == lines_[I].textEnd) result += '\n';  // the last line had no end
-    result += Added;
-    result += content_.substr(end);
-    return result;
+  // What ends a line that lines are added after: nothing when it has its end already, the
+  // LF after a final CR, the file's line end after text.
+  std::string LineEndFor(const LinePlace& Line) const {
+    if (Line.lineEnd == LineEnd::FinalCr) return "\n";
+    if (Line.lineEnd == LineEnd::None && Line.hasText) return std::string(newline_);
+    return {};
   }
 
-  std::string WithNewSection(std::string_view Section, std::string_view Key,
-                             std::string_view Value) const {
-    std::string result = content_;
-    if (!result.empty() && result.back() != '\n') result += '\n';
-    result += "[" + std::string(Section) + "]\n" + KeyLine(Key, Value);
-    return result;
-  }
+  std::string KeyLine() const { return std::string(key_) + "=" + std::string(value_) + std::string(newline_); }
 
-  std::string content_;
-  std::vector<Line> lines_;
+  int file_;
+  std::string_view section_;
+  std::string_view key_;
+  std::string_view value_;
+  std::string_view newline_ = "\n";  // the line end of the file's first line
 };
 
 // ---- The file system ------------------------------------------------------------------
-
-// The folder of a file, "." for a bare name.
-std::string FolderOfFile(const std::string& Path) {
-  std::string const folder = platform::FolderOf(Path);
-  return folder.empty() ? "." : folder;
-}
 
 // The path a chain of symbolic links ends at (the path itself when it is no link).
 std::optional<std::string> FinalTarget(std::string Path) {
@@ -160,106 +373,164 @@ bool Writable(const std::string& Path, const struct stat& Status) {
   return access(Path.c_str(), W_OK) == 0 && (Status.st_mode & WriteBits) != 0;
 }
 
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int Value) : value_(Value) {}
-  ~Descriptor() {
-    if (value_ >= 0) close(value_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return value_; }
-  int Release() { return std::exchange(value_, -1); }
+// The file written and the names of the writers' own files beside it.
+struct Target {
+  explicit Target(std::string FinalPath)
+      : path(std::move(FinalPath)), folder(platform::FolderOf(path)), name(path.substr(folder.size())) {}
 
- private:
-  int value_;
+  std::string Folder() const { return folder.empty() ? "." : folder; }
+  std::string LockPath() const { return folder + "." + name + ".lock"; }
+  // The temporary file of a writer holding the lock: only one can exist at a time.
+  std::string LockedTemporaryPath() const { return folder + "." + name + ".tmp"; }
+  // The temporary file of a writer without the lock, which must not meet any other's.
+  std::string UnlockedTemporaryPath(std::string_view Random) const {
+    return folder + "." + name + "." + std::string(Random) + ".tmp";
+  }
+
+  std::string path;
+  std::string folder;  // with its final "/", or empty
+  std::string name;
 };
 
-std::optional<std::string> ReadWhole(const std::string& Path) {
-  Descriptor file(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-  std::string content;
-  char buffer[4096];
-  for (;;) {
-    ssize_t const count = read(file.Get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::nullopt;
-    if (count == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(count));
+// The lock writers of one file take turns on: a file of their own beside it, which unlike
+// the folder opens without read permission on the folder. When it cannot be had, the write
+// goes on unlocked.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& Path)
+      : file_(open(Path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, NewFileMode)) {
+    if (file_.Get() < 0) return;
+    int result;
+    do result = flock(file_.Get(), LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    held_ = result == 0;
   }
+
+  bool Held() const { return held_; }
+
+ private:
+  Descriptor file_;
+  bool held_ = false;
+};
+
+std::string RandomName() {
+  static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+  std::string name(TemporaryNameLength, ' ');
+  for (char& letter : name) letter = Letters[pick(source)];
+  return name;
 }
 
-bool WriteAll(int File, const std::string& Content) {
-  std::size_t written = 0;
-  while (written < Content.size()) {
-    ssize_t const count = write(File, Content.data() + written, Content.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<std::size_t>(count);
+// The temporary file a new content is prepared in, removed unless it replaced the file.
+class TemporaryFile {
+ public:
+  TemporaryFile(const Target& File, bool Locked, mode_t Mode) {
+    for (int attempt = 0; attempt < TemporaryNameTries && file_.Get() < 0; ++attempt) {
+      path_ = Locked ? File.LockedTemporaryPath() : File.UnlockedTemporaryPath(RandomName());
+      file_.Reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode));
+      if (file_.Get() < 0 && (Locked || errno != EEXIST)) break;
+    }
+    if (file_.Get() < 0) ThrowSystemError("temporary file");
   }
-  return true;
+  ~TemporaryFile() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int Get() const { return file_.Get(); }
+
+  // Flushes it to the disk and puts it in the place of Path.
+  void Replace(const std::string& Path) {
+    if (fsync(file_.Get()) != 0) ThrowSystemError("fsync");
+    if (close(file_.Release()) != 0) ThrowSystemError("close");
+    if (rename(path_.c_str(), Path.c_str()) != 0) ThrowSystemError("rename");
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+  Descriptor file_{-1};
+};
+
+// Gives the replacement the old file's user, group and permission bits. The user and the
+// group are kept one independently of the other: an owner may hand a file to any group
+// of its own, while only the superuser may hand it to another user.
+void TakeOwnershipAndMode(int File, const struct stat& Old) {
+  struct stat now;
+  if (fstat(File, &now) != 0) ThrowSystemError("fstat");
+  if (now.st_gid != Old.st_gid) (void)fchown(File, static_cast<uid_t>(-1), Old.st_gid);
+  if (now.st_uid != Old.st_uid) (void)fchown(File, Old.st_uid, static_cast<gid_t>(-1));
+  // After the owners, which clear the set-user and set-group bits.
+  if (fchmod(File, Old.st_mode & 07777) != 0) ThrowSystemError("fchmod");
 }
 
-mode_t NewFilePermissions() {
-  mode_t const mask = umask(0);
-  umask(mask);
-  return NewFileMode & ~mask;
-}
-
-// Replaces Path with Content through a flushed temporary file in the same folder.
-// Existing is the status of the file replaced, if there is one.
-bool ReplaceWhole(const std::string& Path, const std::string& Folder, const std::string& Content,
-                  const std::optional<struct stat>& Existing) {
-  std::string temporary = Path + ".XXXXXX";
-  Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-  if (file.Get() < 0) return false;
-  mode_t const permissions = Existing ? (Existing->st_mode & 07777) : NewFilePermissions();
-  bool written = fchmod(file.Get(), permissions) == 0 && WriteAll(file.Get(), Content) &&
-                 fsync(file.Get()) == 0;
-  if (written && Existing && (Existing->st_uid != geteuid() || Existing->st_gid != getegid())) {
-    (void)fchown(file.Get(), Existing->st_uid, Existing->st_gid);  // kept where we may
-  }
-  written = close(file.Release()) == 0 && written;
-  if (!written || rename(temporary.c_str(), Path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  Descriptor folder(open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// Writes the old file with the change into a temporary file and renames it over the old one.
+void Replace(const Target& File, int Old, const std::optional<struct stat>& OldStatus,
+             const Change& Change, bool Locked) {
+  TemporaryFile temporary(File, Locked, OldStatus ? PrivateMode : NewFileMode);
+  if (Old >= 0) CopyRange(Old, temporary.Get(), 0, Change.from);
+  WriteAll(temporary.Get(), Change.inserted);
+  if (Old >= 0) CopyRange(Old, temporary.Get(), Change.to, std::nullopt);
+  if (OldStatus) TakeOwnershipAndMode(temporary.Get(), *OldStatus);
+  temporary.Replace(File.path);
+  Descriptor folder(open(File.Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) fsync(folder.Get());  // the rename itself is durable
-  return true;
 }
 
-bool HasLineBreak(std::string_view Text) { return Text.find_first_of("\r\n") != std::string_view::npos; }
+// Whether the names would be found again as written, each in its place.
+bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view Value) {
+  auto hasLineBreak = [](std::string_view Text) { return Text.find_first_of("\r\n") != std::string_view::npos; };
+  std::string_view const key = Trimmed(Key);
+  return !hasLineBreak(Section) && !hasLineBreak(Key) && !hasLineBreak(Value) &&
+         Section.find(']') == std::string_view::npos && Key.find('=') == std::string_view::npos &&
+         !key.starts_with('[') && !key.starts_with(';');
+}
+
+std::string_view UpToNul(std::string_view Text) { return Text.substr(0, Text.find('\0')); }
+
+bool WriteKey(const std::string& Path, std::string_view Section, std::string_view Key,
+              std::string_view Value) {
+  if (!FoundAgain(Section, Key, Value)) return false;
+  std::optional<std::string> const finalPath = FinalTarget(Path);
+  if (!finalPath) return false;
+  Target const file(*finalPath);
+
+  struct stat folderStatus;
+  if (stat(file.Folder().c_str(), &folderStatus) != 0 || !Writable(file.Folder(), folderStatus)) return false;
+  struct stat fileStatus;
+  bool const exists = stat(file.path.c_str(), &fileStatus) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (exists && (!S_ISREG(fileStatus.st_mode) || !Writable(file.path, fileStatus))) return false;
+
+  WriterLock const lock(file.LockPath());
+  // No writer holds the lock's temporary file now: one found is a killed writer's leftover.
+  if (lock.Held()) unlink(file.LockedTemporaryPath().c_str());
+
+  Descriptor old(open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (old.Get() < 0 && errno != ENOENT) return false;
+  std::optional<struct stat> oldStatus;
+  if (old.Get() >= 0) {
+    if (fstat(old.Get(), &fileStatus) != 0) return false;
+    oldStatus = fileStatus;
+  }
+  std::optional<Change> const change = ChangeFinder(old.Get(), Section, Key, Value).Find();
+  if (change) Replace(file, old.Get(), oldStatus, *change, lock.Held());
+  return true;
+}
 
 }  // namespace
 
 bool WriteProfileString(const std::string& Path, std::string_view Section, std::string_view Key,
-                        std::string_view Value) {
-  if (HasLineBreak(Section) || HasLineBreak(Key) || HasLineBreak(Value)) return false;
-  std::optional<std::string> const target = FinalTarget(Path);
-  if (!target) return false;
-  std::string const folder = FolderOfFile(*target);
-
-  Descriptor folderLock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderLock.Get() < 0 || flock(folderLock.Get(), LOCK_EX) != 0) return false;
-
-  struct stat folderStatus;
-  if (stat(folder.c_str(), &folderStatus) != 0 || !Writable(folder, folderStatus)) return false;
-  std::optional<struct stat> existing;
-  struct stat fileStatus;
-  if (stat(target->c_str(), &fileStatus) == 0) {
-    if (!S_ISREG(fileStatus.st_mode) || !Writable(*target, fileStatus)) return false;
-    existing = fileStatus;
-  } else if (errno != ENOENT) {
-    return false;
+                        std::string_view Value) noexcept {
+  try {
+    return WriteKey(Path, UpToNul(Section), UpToNul(Key), UpToNul(Value));
+  } catch (...) {
+    return false;  // the file stays as it was
   }
-
-  std::optional<std::string> const content = ReadWhole(*target);
-  if (!content) return false;
-  std::optional<std::string> const changed = Profile(*content).WithKey(Section, Key, Value);
-  if (!changed) return true;
-  return ReplaceWhole(*target, folder, *changed, existing);
 }
+
+void SurviveFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace settings

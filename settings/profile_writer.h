@@ -9,17 +9,29 @@ namespace settings {
 // the file is created when missing; section and key names match regardless of letter case
 // and of spaces around them; an existing key gets the new value in its place, a new key goes
 // after the last non-blank line of its section, a new section (with its key) at the end of
-// the file. Every other line stays byte for byte, with its own line end; new lines end with
-// "\n". The value is written as it is; a value equal to the stored one leaves the file
-// untouched.
+// the file. Every other line stays byte for byte, with its own line end; the lines added end
+// like the file's first line ("\r\n" or "\n"; "\n" in a new file or one with no line end
+// yet). A UTF-8 byte-order mark is kept. Names and the value end at their first NUL, as
+// zero-terminated strings do. A value equal to the stored one leaves the file untouched.
 //
-// The file is never half-written: the new content goes to a temporary file in the same
-// folder, which is flushed and renamed over the old one, keeping its permission bits; a
-// symbolic link is written through to its target. Writers of one folder take turns under
-// a lock. Returns false, with the file as it was, when the file or its folder cannot be
-// written (permission bits that allow no writing count as read-only for every user), the
-// disk is full, or a name or the value holds a line break.
+// The file is read once, through a bounded buffer, whatever its size. It is never
+// half-written: the new content goes to a temporary file in the same folder, which is
+// flushed and renamed over the old one, keeping its permission bits and, where this
+// program may, its user and its group; a symbolic link is written through to its target.
+// Writers of one file take turns under a lock, and the temporary file a killed writer left
+// is removed by the next one.
+//
+// Returns false, with the file as it was, when the file or its folder cannot be written
+// (permission bits that allow no writing count as read-only for every user), the disk is
+// full or the file-size limit reached, memory runs out, the file is not a single-byte text
+// (a UTF-16 or UTF-32 byte-order mark, or a NUL before the key), or a name or the value
+// could not be found again as written: a line break anywhere, "]" in the section name, "="
+// in the key name or "[" or ";" at its start.
 bool WriteProfileString(const std::string& Path, std::string_view Section, std::string_view Key,
-                        std::string_view Value);
+                        std::string_view Value) noexcept;
+
+// Makes a write past the process's file-size limit fail (and the call return false) instead
+// of ending the process with SIGXFSZ. Called once at start-up, before any thread runs.
+void SurviveFileSizeLimit();
 
 }  // namespace settings

@@ -10,6 +10,7 @@
 #include "platform/beep.h"
 #include "platform/display.h"
 #include "platform/session_end.h"
+#include "settings/profile_writer.h"
 #include "window/Main.h"
 #include "window/locale_watcher.h"
 #include "window/window_style.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   operations::LoadFloatingPointMode();
   operations::LoadDecimalSeparator();
   platform::BlockSessionEndSignals();
+  settings::SurviveFileSizeLimit();
 
   QApplication application(argc, argv);
   QApplication::setStyle(new WindowStyle);

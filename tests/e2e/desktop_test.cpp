@@ -60,10 +60,12 @@ class Desktop : public ::testing::Test {
     server_.reset();
   }
 
-  // Starts the program and waits for its window; returns the window's X id.
-  std::string Start(InstalledProgram& Program) {
+  // Starts the program, through Launcher if one is given, and waits for its window; returns
+  // the window's X id.
+  std::string Start(InstalledProgram& Program, std::vector<std::string> Launcher = {}) {
+    Launcher.push_back(Program.ExecutablePath());
     program_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{Program.ExecutablePath()},
+        Launcher,
         std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}}, Program.ErrorsPath());
     std::string const id = Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
@@ -230,6 +232,21 @@ TEST_F(Desktop, AnUnwritableSettingsFileStillLetsTheProgramEnd) {
   RequestClose();
   EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=1\n");
+}
+
+// Under a file-size limit smaller than the settings file, the rewrite fails quietly and the
+// program still ends with code 0, the file as it was and no temporary file left.
+TEST_F(Desktop, AFileSizeLimitStillLetsTheProgramEnd) {
+  InstalledProgram program;
+  std::string const before = "[FORM]\nHeight=1\n; " + std::string(1200, '#') + "\n";
+  WriteFile(program.SettingsPath(), before);
+  ASSERT_FALSE(Start(program, {"prlimit", "--fsize=1024", "--"}).empty());
+  RequestClose();
+  EXPECT_TRUE(EndedWithCodeZero(program));
+  EXPECT_EQ(ReadFile(program.SettingsPath()), before);
+  for (const auto& entry : std::filesystem::directory_iterator(program.Folder())) {
+    EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path() << " was left behind";
+  }
 }
 
 }  // namespace

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <grp.h>
+#include <random>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +21,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using settings::WriteProfileString;
 
 class ProfileWriter : public ::testing::Test {
@@ -32,6 +40,42 @@ mode_t Permissions(const std::string& Path) {
   struct stat status {};
   stat(Path.c_str(), &status);
   return status.st_mode & 07777;
+}
+
+// The files in a folder besides the settings file and the writers' lock file: a temporary
+// file left behind shows here.
+std::vector<std::string> StrayFiles(const std::filesystem::path& Folder) {
+  std::vector<std::string> stray;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+    std::string const name = entry.path().filename().string();
+    if (name != "Config.ini" && name != ".Config.ini.lock") stray.push_back(name);
+  }
+  return stray;
+}
+
+// How a forked child ended: its exit code, or -1 when a signal ended it.
+int ExitCodeOf(pid_t Child) {
+  int status = 0;
+  waitpid(Child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user, for the tests that need the superuser to set them up.
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+};
+
+// Runs Write as User in a child: whether it returned true.
+bool WritesAs(const User& As, const std::function<bool()>& Write) {
+  pid_t const child = fork();
+  if (child == 0) {
+    bool const switched = setgroups(As.groups.size(), As.groups.data()) == 0 && setgid(As.gid) == 0 &&
+                          setuid(As.uid) == 0;
+    _exit(switched && Write() ? 0 : 1);
+  }
+  return ExitCodeOf(child) == 0;
 }
 
 TEST_F(ProfileWriter, NewFileHoldsExactlyTheWrittenKeys) {
@@ -62,16 +106,84 @@ TEST_F(ProfileWriter, ExistingLinesStayByteForByte) {
             "; written by hand\r\n"
             "[Other]\r\n"
             "a=1\r\n"
-            "b=2\n"
+            "b=2\r\n"
             "\r\n"
             "[form]\r\n"
             " HEIGHT =128\r\n"
             "junk line\r\n"
             "\r\n"
             "[Tail]\n"
-            "z=1\n"
-            "[VALUE]\n"
-            "Edit1=12,5\n");
+            "z=1\r\n"
+            "[VALUE]\r\n"
+            "Edit1=12,5\r\n");
+}
+
+// The file's own encoding and line ends, before and after one write.
+TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
+  struct Row {
+    const char* what;
+    std::string before;
+    std::string_view section, key, value;
+    bool written;
+    std::string after;  // the same as before when the write is refused
+  };
+  std::string const bom = "\xEF\xBB\xBF";
+  Row const rows[] = {
+      {"UTF-8 mark, key replaced", bom + "[FORM]\nHeight=1\n", "FORM", "Height", "2", true,
+       bom + "[FORM]\nHeight=2\n"},
+      {"UTF-8 mark, key added", bom + "[FORM]\r\n", "FORM", "Height", "2", true,
+       bom + "[FORM]\r\nHeight=2\r\n"},
+      {"UTF-8 mark alone", bom, "FORM", "Height", "2", true, bom + "[FORM]\nHeight=2\n"},
+      {"UTF-16 little-endian", "\xFF\xFE[\0F\0]\0\n\0"s, "FORM", "Height", "2", false, ""},
+      {"UTF-16 big-endian", "\xFE\xFF\0[\0F\0]\0\n"s, "FORM", "Height", "2", false, ""},
+      {"UTF-32 little-endian", "\xFF\xFE\0\0[\0\0\0\n\0\0\0"s, "FORM", "Height", "2", false, ""},
+      {"UTF-32 big-endian", "\0\0\xFE\xFF\0\0\0["s, "FORM", "Height", "2", false, ""},
+      {"NUL before the key", "[VALUE]\nA=x\0y\nEdit1=1\n"s, "VALUE", "Edit1", "2", false, ""},
+      {"NUL in another section", "[A]\nx\0\n[VALUE]\n"s, "VALUE", "Edit1", "2", false, ""},
+      {"NUL after the key", "[VALUE]\nEdit1=1\nB=x\0y\n"s, "VALUE", "Edit1", "2", true,
+       "[VALUE]\nEdit1=2\nB=x\0y\n"s},
+      {"CR LF, key added", "[VALUE]\r\nEdit1=1\r\n", "VALUE", "Edit2", "5", true,
+       "[VALUE]\r\nEdit1=1\r\nEdit2=5\r\n"},
+      {"CR LF, section added", "[FORM]\r\nHeight=1\r\n", "VALUE", "Edit1", "0", true,
+       "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
+      {"CR LF, last line open", "[FORM]\r\nHeight=1", "VALUE", "Edit1", "0", true,
+       "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
+      {"CR LF, blank lines stay after the added key", "[A]\r\nx=1\r\n\r\n \r\n[B]\r\n", "A", "y", "2", true,
+       "[A]\r\nx=1\r\ny=2\r\n\r\n \r\n[B]\r\n"},
+      {"the first line decides", "[FORM]\nHeight=1\r\n", "FORM", "Width", "3", true,
+       "[FORM]\nHeight=1\r\nWidth=3\n"},
+      {"no line end yet", "[FORM]", "FORM", "Height", "1", true, "[FORM]\nHeight=1\n"},
+      {"new file", "", "FORM", "Height", "128", true, "[FORM]\nHeight=128\n"},
+      {"final CR, key replaced", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit1", "7", true,
+       "[VALUE]\r\nEdit1=7\r"},
+      {"final CR, key added", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit2", "1", true,
+       "[VALUE]\r\nEdit1=5\r\nEdit2=1\r\n"},
+      {"CR inside a line", "[VALUE]\nEdit1=5\rx\n", "VALUE", "Edit1", "7", true, "[VALUE]\nEdit1=7\n"},
+  };
+  for (const Row& row : rows) {
+    WriteFile(file, row.before);
+    EXPECT_EQ(WriteProfileString(file, row.section, row.key, row.value), row.written) << row.what;
+    EXPECT_EQ(ReadFile(file), row.written ? row.after : row.before) << row.what;
+  }
+}
+
+// Lines longer than the writer's buffer, and line ends split between two of its reads.
+TEST_F(ProfileWriter, LongLinesAndLinesAcrossReadsAreHandledWhole) {
+  constexpr std::size_t Chunk = 64 * 1024;
+  std::string const longValue(3 * Chunk + 17, 'v');
+  // "Edit1=5\r" ends one read of the file and its "\n" begins the next.
+  std::string const filler = "[Other]\r\nlong=" + longValue + "\r\n";
+  std::string pad(Chunk - (filler.size() % Chunk) - std::string_view("[VALUE]\r\nEdit1=5\r").size() - 2, 'p');
+  std::string const head = filler + pad + "\r\n[VALUE]\r\n";
+  ASSERT_EQ((head + "Edit1=5\r").size() % Chunk, 0u);
+  WriteFile(file, head + "Edit1=5\r\n" + "tail=" + longValue);
+  EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", longValue));
+  EXPECT_EQ(ReadFile(file), head + "Edit1=" + longValue + "\r\n" + "tail=" + longValue);
+  EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit2", "2"));
+  EXPECT_TRUE(WriteProfileString(file, "Other", "long", "1"));
+  EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", "5"));
+  EXPECT_EQ(ReadFile(file), "[Other]\r\nlong=1\r\n" + pad + "\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue +
+                                "\r\nEdit2=2\r\n");
 }
 
 TEST_F(ProfileWriter, ValuesAreWrittenAsTheyAre) {
@@ -89,15 +201,32 @@ TEST_F(ProfileWriter, AnUnchangedValueLeavesTheFileUntouched) {
 }
 
 TEST_F(ProfileWriter, RefusedWritesLeaveTheFileAsItWas) {
+  // Each of these would be written where it is never found again, or would add lines.
+  struct Refused {
+    std::string_view section, key, value;
+  };
+  constexpr Refused Cases[] = {
+      {"VALUE", "Edit1", "1\n[Evil]"}, {"VALUE", "Edit\r1", "1"}, {"VAL\nUE", "Edit1", "1"},
+      {"VAL]UE", "Edit1", "1"},        {"VALUE", "Ed=it1", "1"},  {"VALUE", "[Edit1", "1"},
+      {"VALUE", " ;Edit1", "1"},
+  };
   std::string const before = "[VALUE]\nEdit1=5\n";
   WriteFile(file, before);
-  EXPECT_FALSE(WriteProfileString(file, "VALUE", "Edit1", "1\n[Evil]"));
-  EXPECT_FALSE(WriteProfileString(file, "VALUE", "Edit\r1", "1"));
-  EXPECT_FALSE(WriteProfileString(file, "VAL\nUE", "Edit1", "1"));
+  for (const Refused& write : Cases) {
+    EXPECT_FALSE(WriteProfileString(file, write.section, write.key, write.value)) << write.section << write.key;
+    EXPECT_FALSE(WriteProfileString(folder / "New.ini", write.section, write.key, write.value));
+  }
   chmod(file.c_str(), 0444);  // read-only, also for the superuser
   EXPECT_FALSE(WriteProfileString(file, "VALUE", "Edit1", "6"));
   EXPECT_EQ(ReadFile(file), before);
   EXPECT_EQ(Permissions(file), 0444u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "New.ini"));
+}
+
+TEST_F(ProfileWriter, NamesAndValuesEndAtTheirFirstNul) {
+  EXPECT_TRUE(WriteProfileString(file, "VALUE\0junk"s, "Edit2\0junk"s, "a\0b"s));
+  EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit4", "\0b"s));
+  EXPECT_EQ(ReadFile(file), "[VALUE]\nEdit2=a\nEdit4=\n");
 }
 
 TEST_F(ProfileWriter, AFolderThatCannotBeWrittenGetsNoFile) {
@@ -116,6 +245,17 @@ TEST_F(ProfileWriter, PermissionBitsAreKept) {
   EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n");
 }
 
+TEST_F(ProfileWriter, ANewFileTakesTheUmaskWhichStaysAsItWas) {
+  pid_t const child = fork();
+  if (child == 0) {
+    umask(027);
+    bool const written = WriteProfileString(file, "FORM", "Height", "1");
+    _exit(written && umask(0) == 027 ? 0 : 1);
+  }
+  EXPECT_EQ(ExitCodeOf(child), 0);
+  EXPECT_EQ(Permissions(file), 0640u);
+}
+
 TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
   std::filesystem::create_directory(folder.Path() / "real");
   std::string const target = folder / "real/settings.ini";
@@ -126,24 +266,99 @@ TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_EQ(ReadFile(target), "[FORM]\nHeight=128\n");
 }
 
-TEST_F(ProfileWriter, AFullDiskLeavesTheFileAsItWas) {
-  std::string const before = "[VALUE]\nEdit1=" + std::string(100, '5') + "\n";
+// The replacement keeps the old file's user and group, each where the writer may.
+TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to make files of other users";
+  constexpr uid_t OldUser = 4321, Writer = 1234;
+  constexpr gid_t OldGroup = 5678, WritersGroup = 1111;
+  struct Row {
+    const char* what;
+    User writer;
+    uid_t user;
+    gid_t group;
+  };
+  Row const rows[] = {
+      {"the superuser keeps both", {0, 0, {}}, OldUser, OldGroup},
+      {"a member of the group keeps the group", {Writer, WritersGroup, {OldGroup}}, Writer, OldGroup},
+      {"an outsider keeps neither", {Writer, WritersGroup, {}}, Writer, WritersGroup},
+  };
+  chmod(folder.Path().c_str(), 0777);
+  for (const Row& row : rows) {
+    WriteFile(file, "[FORM]\nHeight=1\n");
+    ASSERT_EQ(chown(file.c_str(), OldUser, OldGroup), 0);
+    chmod(file.c_str(), 0666);  // a shared file
+    EXPECT_TRUE(WritesAs(row.writer, [&] { return WriteProfileString(file, "FORM", "Height", "2"); })) << row.what;
+    struct stat status {};
+    stat(file.c_str(), &status);
+    EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << row.what;
+    EXPECT_EQ(status.st_uid, row.user) << row.what;
+    EXPECT_EQ(status.st_gid, row.group) << row.what;
+    EXPECT_EQ(status.st_mode & 07777, 0666u) << row.what;
+  }
+}
+
+// A folder its owner may write and search but not read: the lock needs no listing of it,
+// and a killed writer's temporary file is still cleared.
+TEST_F(ProfileWriter, AFolderThatCannotBeReadIsWrittenAndCleared) {
+  if (geteuid() != 0) GTEST_SKIP() << "the superuser reads every folder; needs it to act as another user";
+  User const owner{1234, 1234, {}};
+  std::string const inner = folder / "wx";
+  mkdir(inner.c_str(), 0700);
+  WriteFile(inner + "/.Config.ini.tmp", "left by a killed write");
+  chown(inner.c_str(), owner.uid, owner.gid);
+  chmod(inner.c_str(), 0300);
+  chmod(folder.Path().c_str(), 0711);
+  std::string const path = inner + "/Config.ini";
+  EXPECT_TRUE(WritesAs(owner, [&] {
+    return WriteProfileString(path, "FORM", "Height", "128") && WriteProfileString(path, "FORM", "Height", "208");
+  }));
+  EXPECT_EQ(ReadFile(path), "[FORM]\nHeight=208\n");
+  EXPECT_EQ(StrayFiles(inner), std::vector<std::string>{});
+}
+
+// The program under a file-size limit: the start-up makes a write past it fail instead of
+// ending the process.
+TEST_F(ProfileWriter, AFileSizeLimitFailsTheWriteAndSparesTheProcess) {
+  std::string const before = "[VALUE]\nEdit1=" + std::string(1200, '5') + "\n";
   WriteFile(file, before);
   pid_t const child = fork();
   if (child == 0) {
-    // Files may grow to 64 bytes at most: the new content does not fit.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit const limit{64, 64};
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit const limit{64, 64};  // files may grow to 64 bytes at most
     setrlimit(RLIMIT_FSIZE, &limit);
+    settings::SurviveFileSizeLimit();
     _exit(WriteProfileString(file, "VALUE", "Edit2", "1") ? 1 : 0);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was not refused";
+  EXPECT_EQ(ExitCodeOf(child), 0) << "the write was not refused, or the process died";
   EXPECT_EQ(ReadFile(file), before);
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    EXPECT_EQ(entry.path().filename(), "Config.ini") << "a temporary file was left behind";
+  EXPECT_EQ(StrayFiles(folder.Path()), std::vector<std::string>{});
+}
+
+// Writers killed at any moment: the file is always whole, and the next write clears up.
+TEST_F(ProfileWriter, AKilledWriterLeavesTheFileWholeAndNoTemporaryFileAfterTheNextWrite) {
+  constexpr int Kills = 40;
+  constexpr int LongestWaitMicroseconds = 20000;
+  std::string const filler = "[Other]\n" + std::string(300000, 'x') + "\n";
+  auto content = [&](char Digit) { return filler + "[VALUE]\nEdit1=" + std::string(1000, Digit) + "\n"; };
+  WriteFile(file, content('0'));
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> wait(0, LongestWaitMicroseconds);
+  for (int kill = 0; kill < Kills; ++kill) {
+    pid_t const child = fork();
+    if (child == 0) {
+      for (char digit = '0';; digit = digit == '0' ? '1' : '0') {
+        WriteProfileString(file, "VALUE", "Edit1", std::string(1000, digit));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(ExitCodeOf(child), -1);
+    std::string const now = ReadFile(file);
+    ASSERT_TRUE(now == content('0') || now == content('1')) << "a torn file after kill " << kill;
   }
+  EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", "2"));
+  EXPECT_EQ(ReadFile(file), filler + "[VALUE]\nEdit1=2\n");
+  EXPECT_EQ(StrayFiles(folder.Path()), std::vector<std::string>{});
 }
 
 // Several programs closing at once, each writing its own keys one call at a time.
