@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   locales bc
   qt6-translations-l10n
-  librsvg2-bin desktop-file-utils appstream man-db lintian dpkg-dev
+  librsvg2-bin imagemagick desktop-file-utils appstream man-db lintian dpkg-dev
 )
 
 missing=()
