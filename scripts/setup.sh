@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool xclip x11-utils libxcb1-dev
   fonts-dejavu-core
   locales bc
+  qt6-translations-l10n
+  librsvg2-bin imagemagick desktop-file-utils appstream man-db lintian dpkg-dev
 )
 
 missing=()

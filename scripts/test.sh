@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suite, the same suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the number text.
+# and UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text, and the Debian
+# package built and checked by lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,3 +15,5 @@ cmake --build --preset sanitize
 ctest --preset sanitize -j2
 
 bash scripts/fuzz.sh
+
+bash scripts/package.sh

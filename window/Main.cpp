@@ -16,6 +16,7 @@
 #include "platform/colours.h"
 #include "platform/executable_path.h"
 #include "settings/ini_file.h"
+#include "window/accessibility.h"
 #include "window/field_text.h"
 
 TForm1* Form1 = nullptr;
@@ -93,6 +94,7 @@ TForm1::TForm1()
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   Form1 = this;
+  ReportClippedButtonsAsNotShowing();
   setupUi(this);
   move(WindowPosition);
   outerHeight_ = height() + VerticalFrame();

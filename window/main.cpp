@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <iostream>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
@@ -12,10 +13,13 @@
 #include "platform/session_end.h"
 #include "settings/profile_writer.h"
 #include "window/Main.h"
+#include "window/command_line.h"
 #include "window/locale_watcher.h"
+#include "window/qt_translations.h"
 #include "window/window_style.h"
 
 int main(int argc, char** argv) {
+  if (std::optional<int> const answered = command_line::Answer(argc, argv, std::cout)) return *answered;
   if (!platform::HasDisplay()) {
     std::fputs("calculator: no display to show the window on (DISPLAY is not set)\n", stderr);
     return 1;
@@ -26,6 +30,8 @@ int main(int argc, char** argv) {
   settings::SurviveFileSizeLimit();
 
   QApplication application(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral(CALCULATOR_APPLICATION_ID));
+  LoadQtTranslations(application);
   QApplication::setStyle(new WindowStyle);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/window/calculator.xpm")));
   platform::SetBeepSound(&QApplication::beep);

@@ -1,0 +1,88 @@
+// What a screen reader is told about each control, read through Qt's accessibility
+// interfaces as the platform's bridge reads them.
+#include <QAccessible>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace {
+
+struct AccessibleRow {
+  const char* control;
+  QAccessible::Role role;
+  const char* name;
+  const char* description;
+  bool shownWhenCompact;
+  bool shownWhenExpanded;
+};
+
+// Every field and button. The buttons with a hint have it as their description; "%" has no
+// hint, so its description is its own.
+const AccessibleRow Controls[] = {
+    {"Edit1", QAccessible::EditableText, "Первое число", "", true, true},
+    {"Edit2", QAccessible::EditableText, "Второе число", "", true, true},
+    {"Edit3", QAccessible::EditableText, "Результат", "", true, true},
+    {"Edit4", QAccessible::EditableText, "Число", "", false, true},
+    {"Edit5", QAccessible::EditableText, "Результат функции", "", false, true},
+    {"SpeedButton1", QAccessible::Button, "Умножение", "Умножение", true, true},
+    {"SpeedButton2", QAccessible::Button, "Деление", "Деление", true, true},
+    {"SpeedButton3", QAccessible::Button, "Сложение", "Сложение", true, true},
+    {"SpeedButton4", QAccessible::Button, "Вычитание", "Вычитание", true, true},
+    {"SpeedButton5", QAccessible::Button, "Процент",
+     "Процент: первое число, умноженное на второе и делённое на сто", true, true},
+    {"More", QAccessible::Button, "More >>", "Дополнительно", true, false},
+    {"Less", QAccessible::Button, "Less <<", "Убрать", false, true},
+    {"SpeedButton7", QAccessible::Button, "Sqr", "Возведение в квадрат", false, true},
+    {"SpeedButton8", QAccessible::Button, "Sqrt", "Нахождение квадратного корня", false, true},
+    {"SpeedButton9", QAccessible::Button, "Abs", "Абсолютное значение числа", false, true},
+    {"SpeedButton10", QAccessible::Button, "Sin", "Синус угла, заданного в радианах", false, true},
+    // Shown as a widget in the compact mode, but wholly below the client area.
+    {"SpeedButton6", QAccessible::Button, "Cos", "Косинус угла, заданного в радианах", false, true},
+};
+
+using Accessibility = WindowTest;
+
+void ExpectEveryControlAsTold(TForm1& Form, bool Expanded) {
+  for (const AccessibleRow& row : Controls) {
+    QWidget* control = Form.findChild<QWidget*>(row.control);
+    ASSERT_NE(control, nullptr) << row.control;
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(told, nullptr) << row.control;
+    EXPECT_EQ(told->role(), row.role) << row.control;
+    EXPECT_EQ(told->text(QAccessible::Name), QString::fromUtf8(row.name)) << row.control;
+    EXPECT_EQ(told->text(QAccessible::Description), QString::fromUtf8(row.description)) << row.control;
+    bool const shown = Expanded ? row.shownWhenExpanded : row.shownWhenCompact;
+    EXPECT_EQ(told->state().invisible, !shown) << row.control << (Expanded ? " expanded" : " compact");
+  }
+}
+
+TEST_F(Accessibility, EveryControlHasItsNameRoleDescriptionAndShownStateInBothModes) {
+  ExpectEveryControlAsTold(*form, false);
+  form->MoreClick(form->More);
+  ExpectEveryControlAsTold(*form, true);
+  form->LessClick(form->Less);
+  ExpectEveryControlAsTold(*form, false);
+}
+
+TEST_F(Accessibility, NamesChangeNothingAUserSeesAndPercentShowsNoTooltip) {
+  EXPECT_EQ(form->SpeedButton1->text(), QStringLiteral("*"));
+  EXPECT_EQ(form->SpeedButton5->text(), QStringLiteral("%"));
+  EXPECT_TRUE(form->SpeedButton5->toolTip().isEmpty());
+  EXPECT_TRUE(form->Edit1->placeholderText().isEmpty());
+  EXPECT_TRUE(form->Edit1->toolTip().isEmpty());
+}
+
+TEST_F(Accessibility, AButtonCanStillBePressedThroughItsInterface) {
+  form->Edit1->setText(QStringLiteral("6"));
+  form->Edit2->setText(QStringLiteral("7"));
+  QAccessibleActionInterface* actions =
+      QAccessible::queryAccessibleInterface(form->SpeedButton1)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  QTRY_COMPARE(form->Edit3->text(), QStringLiteral("42"));
+}
+
+}  // namespace

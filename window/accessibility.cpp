@@ -1,0 +1,63 @@
+#include "window/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QToolButton>
+
+namespace {
+
+// A tool button as Qt presents it, except that its state follows what can be seen of it.
+class ClippedButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit ClippedButtonAccessible(QToolButton* Button) : QAccessibleWidget(Button, QAccessible::Button) {}
+
+  QString text(QAccessible::Text Kind) const override {
+    QString const own = QAccessibleWidget::text(Kind);
+    if (Kind == QAccessible::Name && own.isEmpty()) return button()->text().remove(QLatin1Char('&'));
+    return own;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (LiesOutsideParent()) {
+      state.invisible = true;
+      state.offscreen = true;
+    }
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& Action) override {
+    if (Action == pressAction()) {
+      button()->animateClick();
+      return;
+    }
+    QAccessibleWidget::doAction(Action);
+  }
+
+ private:
+  QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+
+  bool LiesOutsideParent() const {
+    QWidget const* parent = button()->parentWidget();
+    return parent != nullptr && !parent->rect().intersects(button()->geometry());
+  }
+};
+
+QAccessibleInterface* ToolButtonInterface(const QString& ClassName, QObject* Object) {
+  if (ClassName != QLatin1String("QToolButton")) return nullptr;
+  return new ClippedButtonAccessible(static_cast<QToolButton*>(Object));
+}
+
+}  // namespace
+
+void ReportClippedButtonsAsNotShowing() {
+  static bool const installed = [] {
+    QAccessible::installFactory(&ToolButtonInterface);
+    return true;
+  }();
+  (void)installed;
+}
