@@ -4,13 +4,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "extended_bits.h"
+#include "operation_fixture.h"
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
 
@@ -23,13 +26,20 @@ using operations::ParseOperandFloat;
 using operations::ParseOperandInteger;
 
 // Every case runs under the program's floating-point mode, with the comma as separator.
-class NumberText : public ::testing::Test {
- protected:
-  void SetUp() override {
-    operations::LoadFloatingPointMode();
-    operations::SetDecimalSeparator(',');
-  }
-  void TearDown() override { operations::SetDecimalSeparator('.'); }
+class NumberText : public OperationTest {};
+
+// The precision and rounding fields of the x87 control word.
+constexpr std::uint16_t PrecisionAndRounding = 0x0F00;
+constexpr std::uint16_t DoublePrecision = 0x0200;  // 53-bit significand
+constexpr std::uint16_t RoundTowardZero = 0x0C00;
+
+// Holds another control word for its lifetime, then the program's mode again.
+class ScopedControlWord {
+ public:
+  explicit ScopedControlWord(std::uint16_t Word) { asm volatile("fldcw %0" : : "m"(Word) : "memory"); }
+  ~ScopedControlWord() { operations::LoadFloatingPointMode(); }
+  ScopedControlWord(const ScopedControlWord&) = delete;
+  ScopedControlWord& operator=(const ScopedControlWord&) = delete;
 };
 
 // ---- FilterOperandKey ----------------------------------------------------------------
@@ -71,15 +81,6 @@ TEST_F(NumberText, ParseFloatRejectsTextOutsideTheGrammar) {
   for (const char* text : {"", "   ", "1.5", "1,,5", "1,2,3", "1 000", "1,5a", "E2", "-", "+",
                            "- 5", "1E+-2", "1e5,0", "\t1", "1\t", "0x10", "1E10000", "1E5000"}) {
     EXPECT_THROW(ParseOperandFloat(text), ConversionError) << '"' << text << '"';
-  }
-}
-
-TEST_F(NumberText, ParseFloatFailureNamesTheText) {
-  try {
-    ParseOperandFloat("1,5a");
-    FAIL() << "no failure";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'1,5a' is not a valid floating point value");
   }
 }
 
@@ -131,6 +132,37 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
   }
 }
 
+// A caller may hold another mode. The parse still computes in its own, to the same bits,
+// and leaves the caller's mode as it found it: rounding toward zero with 53 bits would
+// change every inexact text, an unmasked underflow would trap on a denormal result.
+TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsTheMode) {
+  const struct {
+    const char* name;
+    std::uint16_t controlWord;
+  } modes[] = {
+      {"rounding toward zero, 53 bits",
+       (operations::ProgramControlWord & ~PrecisionAndRounding) | RoundTowardZero | DoublePrecision},
+      {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
+  };
+  for (const auto& mode : modes) {
+    for (const char* text : {"0,1", "-2,7", "123456789012345678901", "1E-4945", "3E4000"}) {
+      Extended const expected = ParseOperandFloat(text);
+      Extended parsed;
+      std::uint16_t controlWordAfter;
+      {
+        ScopedControlWord const other(mode.controlWord);
+        parsed = ParseOperandFloat(text);
+        controlWordAfter = operations::ReadControlWord();
+      }
+      EXPECT_TRUE(SameBits(parsed, expected)) << mode.name << ": " << text;
+      EXPECT_EQ(controlWordAfter, mode.controlWord) << mode.name << ": " << text;
+    }
+    ScopedControlWord const other(mode.controlWord);
+    EXPECT_THROW(ParseOperandFloat("1E4933"), ConversionError) << mode.name;
+    EXPECT_EQ(operations::ReadControlWord(), mode.controlWord) << mode.name;
+  }
+}
+
 TEST_F(NumberText, ParseFloatFollowsTheSeparator) {
   operations::SetDecimalSeparator('.');
   EXPECT_TRUE(ParseOperandFloat("1.5") == 1.5L);
@@ -178,12 +210,29 @@ TEST_F(NumberText, ParseIntegerRejectsTextOutsideTheGrammarOrRange) {
   }
 }
 
-TEST_F(NumberText, ParseIntegerFailureNamesTheText) {
-  try {
-    ParseOperandInteger("42 ");
-    FAIL() << "no failure";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'42 ' is not a valid integer value");
+// The message names the text as it was given, whichever check turned it down.
+TEST_F(NumberText, ParseFailureNamesTheText) {
+  using Parse = void (*)(std::string_view);
+  Parse const parseFloat = [](std::string_view Text) { ParseOperandFloat(Text); };
+  Parse const parseInteger = [](std::string_view Text) { ParseOperandInteger(Text); };
+  const struct {
+    Parse parse;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {parseFloat, "1,5a", "'1,5a' is not a valid floating point value"},
+      {parseFloat, " 1E4933", "' 1E4933' is not a valid floating point value"},  // overflow
+      {parseFloat, "", "'' is not a valid floating point value"},
+      {parseInteger, "42 ", "'42 ' is not a valid integer value"},
+      {parseInteger, "$100000000", "'$100000000' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.parse(c.text);
+      ADD_FAILURE() << '"' << c.text << "\" was accepted";
+    } catch (const ConversionError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
   }
 }
 
