@@ -8,6 +8,15 @@
 
 #include "operations/extended_bits.h"
 
+// Parts of 80-bit patterns, to write a table of them.
+namespace extended_patterns {
+inline constexpr std::uint16_t Negative = operations::ExtendedBits::SignBit;
+inline constexpr std::uint16_t AllOnes = operations::ExtendedBits::ExponentMask;  // not finite
+inline constexpr std::uint16_t One = operations::ExtendedBits::ExponentBias;  // 1.0's exponent
+inline constexpr std::uint64_t Integer = operations::ExtendedBits::IntegerBit;
+inline constexpr std::uint64_t Quiet = Integer >> 1;  // the top fraction bit
+}  // namespace extended_patterns
+
 // Builds an 80-bit extended value from its bits, for cases a decimal literal cannot pin.
 inline long double ExtendedFromBits(std::uint16_t SignAndExponent, std::uint64_t Significand) {
   return operations::ExtendedBits(SignAndExponent, Significand).Value();

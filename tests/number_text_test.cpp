@@ -24,6 +24,7 @@ using operations::Extended;
 using operations::FormatResult;
 using operations::ParseOperandFloat;
 using operations::ParseOperandInteger;
+using namespace extended_patterns;
 
 // Every case runs under the program's floating-point mode, with the comma as separator.
 class NumberText : public OperationTest {};
@@ -293,14 +294,14 @@ TEST_F(NumberText, FormatResultOfPatternsTheUnitCannotComputeWith) {
     std::uint64_t significand;
     const char* text;
   } cases[] = {
-      {0x7FFF, 0xC000000000000000u, "NAN"},  // quiet NaN
-      {0xFFFF, 0xC000000000000000u, "NAN"},  // negative quiet NaN
-      {0x7FFF, 0x8000000000000001u, "NAN"},  // signalling NaN
-      {0x7FFF, 0x0000000000000000u, "NAN"},  // pseudo-infinity
-      {0x4000, 0x4000000000000000u, "NAN"},  // unnormal
-      {0x0000, 0x0000000000000001u, "0"},    // smallest denormal
-      {0x8000, 0x7FFFFFFFFFFFFFFFu, "0"},    // largest negative denormal
-      {0x0000, 0x8000000000000000u, "0"},    // pseudo-denormal
+      {AllOnes, Integer | Quiet, "NAN"},             // quiet NaN
+      {Negative | AllOnes, Integer | Quiet, "NAN"},  // negative quiet NaN
+      {AllOnes, Integer | 1, "NAN"},                 // signalling NaN
+      {AllOnes, 0, "NAN"},                           // pseudo-infinity
+      {One + 1, Quiet, "NAN"},                       // unnormal
+      {0, 1, "0"},                                   // smallest denormal
+      {Negative, Integer - 1, "0"},                  // largest negative denormal
+      {0, Integer, "0"},                             // pseudo-denormal
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatResult(ExtendedFromBits(c.signAndExponent, c.significand)), c.text)
@@ -335,8 +336,8 @@ TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
   std::mt19937_64 random(4932);
   int compared = 0;
   for (int i = 0; i < 100000; ++i) {
-    auto const exponent = static_cast<std::uint16_t>(1 + random() % 0x7FFE);
-    std::uint64_t const significand = random() | 0x8000000000000000u;
+    auto const exponent = static_cast<std::uint16_t>(1 + random() % (AllOnes - 1));
+    std::uint64_t const significand = random() | Integer;
     Extended const value = ExtendedFromBits(exponent, significand);
 
     char exact[64];
@@ -376,8 +377,8 @@ TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
 TEST_F(NumberText, FormatResultTextReadsBack) {
   std::mt19937_64 random(15);
   for (int i = 0; i < 50000; ++i) {
-    auto const exponent = static_cast<std::uint16_t>(2 + random() % 0x7FFC);
-    Extended const value = ExtendedFromBits(exponent, random() | 0x8000000000000000u);
+    auto const exponent = static_cast<std::uint16_t>(2 + random() % (AllOnes - 3));
+    Extended const value = ExtendedFromBits(exponent, random() | Integer);
     std::string const text = FormatResult(value);
     EXPECT_EQ(FormatResult(ParseOperandFloat(text)), text);
   }
