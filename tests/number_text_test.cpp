@@ -37,7 +37,9 @@ constexpr std::uint16_t RoundTowardZero = 0x0C00;
 // Holds another control word for its lifetime, then the program's mode again.
 class ScopedControlWord {
  public:
-  explicit ScopedControlWord(std::uint16_t Word) { asm volatile("fldcw %0" : : "m"(Word) : "memory"); }
+  explicit ScopedControlWord(std::uint16_t Word) {
+    asm volatile("fldcw %0" : : "m"(Word) : "memory");
+  }
   ~ScopedControlWord() { operations::LoadFloatingPointMode(); }
   ScopedControlWord(const ScopedControlWord&) = delete;
   ScopedControlWord& operator=(const ScopedControlWord&) = delete;
@@ -142,7 +144,8 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
     std::uint16_t controlWord;
   } modes[] = {
       {"rounding toward zero, 53 bits",
-       (operations::ProgramControlWord & ~PrecisionAndRounding) | RoundTowardZero | DoublePrecision},
+       (operations::ProgramControlWord & ~PrecisionAndRounding) | RoundTowardZero |
+           DoublePrecision},
       {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
   };
   for (const auto& mode : modes) {
