@@ -27,8 +27,8 @@ class ExtendedBits {
     Unsupported,  // no integer bit where one is due: the unit rejects it as an operand
   };
 
-  constexpr ExtendedBits(std::uint16_t SignAndExponent, std::uint64_t Significand)
-      : signAndExponent_(SignAndExponent), significand_(Significand) {}
+  constexpr ExtendedBits(std::uint16_t SignAndExponentBits, std::uint64_t SignificandBits)
+      : signAndExponent_(SignAndExponentBits), significand_(SignificandBits) {}
 
   static ExtendedBits Of(long double Value) {
     return Read(reinterpret_cast<const unsigned char*>(&Value));
