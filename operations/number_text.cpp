@@ -1,9 +1,11 @@
 #include "operations/number_text.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <optional>
 
+#include "operations/extended_bits.h"
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
 #include "platform/locale_separator.h"
@@ -212,24 +214,6 @@ constexpr std::uint64_t FifteenDigitsHigh = 1000000000000000u;  // 10^15
 constexpr int FixedHighest = 15;   // fixed notation for exponents up to this
 constexpr int FixedLowest = -3;    // and down to this
 
-// The bits of an 80-bit extended value.
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-};
-constexpr std::uint16_t SignBit = 0x8000;
-constexpr std::uint16_t ExponentMask = 0x7FFF;
-constexpr int ExponentBias = 16383;
-constexpr std::uint64_t IntegerBit = 0x8000000000000000u;
-
-ExtendedBits BitsOf(Extended Value) {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &Value, sizeof bits.significand);
-  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&Value) + 8,
-              sizeof bits.signAndExponent);
-  return bits;
-}
-
 // floor(N * log10(2)) for the whole exponent range of the format.
 int FloorLog10OfPowerOfTwo(int N) {
   constexpr std::int64_t Log10Of2Times2To32 = 1292913986;
@@ -264,13 +248,15 @@ RoundedDigits RoundToSignificantDigits(Extended Magnitude, int BinaryExponent) {
   // 2^e <= x < 2^(e+1) bounds the decimal exponent D (10^(D-1) <= x < 10^D) from above by
   // floor((e+1) log10 2) + 1, and this bound is D or D + 1. The scaled value tells which,
   // exactly: with D + 1 it falls below 10^17, and then D is one less.
-  int exponent = FloorLog10OfPowerOfTwo(BinaryExponent + 1) + 1;
+  int const bound = FloorLog10OfPowerOfTwo(BinaryExponent + 1) + 1;
+  int exponent = bound;
   std::uint64_t scaled = 0;
   for (;;) {
     Extended const shifted = ScaleByPowerOfTen(Magnitude, RoundingDigits - exponent);
     scaled = static_cast<std::uint64_t>(__builtin_llrintl(shifted));  // ties to even
     if (scaled >= RoundingLow) break;
     --exponent;
+    assert(exponent >= bound - 1 && "the bound is D or D + 1: at most two passes");
   }
   if (scaled == RoundingHigh) {
     scaled = RoundingLow;
@@ -402,18 +388,21 @@ std::int32_t ParseOperandInteger(std::string_view Text) {
 std::string FormatResult(Extended Value) {
   // Classified by its bits: an ordered comparison would trap on a NaN under the program's
   // floating-point mode.
-  ExtendedBits const bits = BitsOf(Value);
-  bool const negative = (bits.signAndExponent & SignBit) != 0;
-  int const biasedExponent = bits.signAndExponent & ExponentMask;
-  if (biasedExponent == ExponentMask) {
-    if (bits.significand != IntegerBit) return "NAN";
-    return negative ? "-INF" : "INF";
+  ExtendedBits const bits = ExtendedBits::Of(Value);
+  switch (bits.Classify()) {
+    case ExtendedBits::Class::Zero:
+    case ExtendedBits::Class::Denormal:
+      return "0";
+    case ExtendedBits::Class::Infinity:
+      return bits.Negative() ? "-INF" : "INF";
+    case ExtendedBits::Class::NotANumber:
+    case ExtendedBits::Class::Unsupported:
+      return "NAN";
+    case ExtendedBits::Class::Normal:
+      break;
   }
-  if (biasedExponent == 0) return "0";  // zeros and denormals
-  // Without its integer bit the pattern is no number the unit computes with.
-  if ((bits.significand & IntegerBit) == 0) return "NAN";
-  Extended const magnitude = negative ? -Value : Value;
-  return LayOut(negative, RoundToSignificantDigits(magnitude, biasedExponent - ExponentBias),
+  Extended const magnitude = bits.Negative() ? -Value : Value;
+  return LayOut(bits.Negative(), RoundToSignificantDigits(magnitude, bits.BinaryExponent()),
                 decimalSeparator);
 }
 

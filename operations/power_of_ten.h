@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 
 namespace operations {
 
@@ -17,6 +18,10 @@ inline constexpr int FiveTwelvesCount = 9;
 
 // No scaling reaches this magnitude of exponent; callers handle it before scaling.
 inline constexpr int Limit = 5120;
+static_assert(Limit == FiveTwelveStep * (FiveTwelvesCount + 1) &&
+                  FiveTwelveStep == ThirtyTwoStep * (ThirtyTwosCount + 1) &&
+                  ThirtyTwoStep == UnitsCount,
+              "the three tables cover every exponent below Limit, each step once");
 
 inline constexpr std::array<long double, UnitsCount> Units = {
     0x8000000000000000P-63L,  // 1E0
@@ -93,6 +98,7 @@ inline constexpr std::array<long double, FiveTwelvesCount> FiveTwelves = {
 // through memory.
 inline long double ScaleByPowerOfTen(long double Value, int Exponent) {
   using namespace power_of_ten;
+  assert(Exponent > -Limit && Exponent < Limit);
   if (Exponent == 0) return Value;
   bool const up = Exponent > 0;
   int const magnitude = up ? Exponent : -Exponent;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "decimal_separator_guard.h"
 #include "operations/number_text.h"
 #include "temporary_folder.h"
 
@@ -56,10 +57,10 @@ TEST(LocaleSeparator, RussianLocaleGivesTheCommaAndTheNumberTextFollows) {
   ScopedEnvironment all("LC_ALL", "ru_RU.UTF-8");
   EXPECT_EQ(platform::LocaleDecimalSeparator(), ',');
 
+  DecimalSeparatorGuard const separator;
   operations::LoadDecimalSeparator();
   EXPECT_EQ(operations::DecimalSeparator(), ',');
   EXPECT_EQ(operations::FormatResult(2.5L), "2,5");
-  operations::SetDecimalSeparator('.');
 }
 
 }  // namespace

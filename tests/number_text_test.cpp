@@ -4,13 +4,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "extended_bits.h"
+#include "operation_fixture.h"
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
 
@@ -21,15 +24,25 @@ using operations::Extended;
 using operations::FormatResult;
 using operations::ParseOperandFloat;
 using operations::ParseOperandInteger;
+using namespace extended_patterns;
 
 // Every case runs under the program's floating-point mode, with the comma as separator.
-class NumberText : public ::testing::Test {
- protected:
-  void SetUp() override {
-    operations::LoadFloatingPointMode();
-    operations::SetDecimalSeparator(',');
+class NumberText : public OperationTest {};
+
+// The precision and rounding fields of the x87 control word.
+constexpr std::uint16_t PrecisionAndRounding = 0x0F00;
+constexpr std::uint16_t DoublePrecision = 0x0200;  // 53-bit significand
+constexpr std::uint16_t RoundTowardZero = 0x0C00;
+
+// Holds another control word for its lifetime, then the program's mode again.
+class ScopedControlWord {
+ public:
+  explicit ScopedControlWord(std::uint16_t Word) {
+    asm volatile("fldcw %0" : : "m"(Word) : "memory");
   }
-  void TearDown() override { operations::SetDecimalSeparator('.'); }
+  ~ScopedControlWord() { operations::LoadFloatingPointMode(); }
+  ScopedControlWord(const ScopedControlWord&) = delete;
+  ScopedControlWord& operator=(const ScopedControlWord&) = delete;
 };
 
 // ---- FilterOperandKey ----------------------------------------------------------------
@@ -71,15 +84,6 @@ TEST_F(NumberText, ParseFloatRejectsTextOutsideTheGrammar) {
   for (const char* text : {"", "   ", "1.5", "1,,5", "1,2,3", "1 000", "1,5a", "E2", "-", "+",
                            "- 5", "1E+-2", "1e5,0", "\t1", "1\t", "0x10", "1E10000", "1E5000"}) {
     EXPECT_THROW(ParseOperandFloat(text), ConversionError) << '"' << text << '"';
-  }
-}
-
-TEST_F(NumberText, ParseFloatFailureNamesTheText) {
-  try {
-    ParseOperandFloat("1,5a");
-    FAIL() << "no failure";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'1,5a' is not a valid floating point value");
   }
 }
 
@@ -133,6 +137,38 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
   }
 }
 
+// A caller may hold another mode. The parse still computes in its own, to the same bits,
+// and leaves the caller's mode as it found it: rounding toward zero with 53 bits would
+// change every inexact text, an unmasked underflow would trap on a denormal result.
+TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsTheMode) {
+  const struct {
+    const char* name;
+    std::uint16_t controlWord;
+  } modes[] = {
+      {"rounding toward zero, 53 bits",
+       (operations::ProgramControlWord & ~PrecisionAndRounding) | RoundTowardZero |
+           DoublePrecision},
+      {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
+  };
+  for (const auto& mode : modes) {
+    for (const char* text : {"0,1", "-2,7", "123456789012345678901", "1E-4945", "3E4000"}) {
+      Extended const expected = ParseOperandFloat(text);
+      Extended parsed;
+      std::uint16_t controlWordAfter;
+      {
+        ScopedControlWord const other(mode.controlWord);
+        parsed = ParseOperandFloat(text);
+        controlWordAfter = operations::ReadControlWord();
+      }
+      EXPECT_TRUE(SameBits(parsed, expected)) << mode.name << ": " << text;
+      EXPECT_EQ(controlWordAfter, mode.controlWord) << mode.name << ": " << text;
+    }
+    ScopedControlWord const other(mode.controlWord);
+    EXPECT_THROW(ParseOperandFloat("1E4933"), ConversionError) << mode.name;
+    EXPECT_EQ(operations::ReadControlWord(), mode.controlWord) << mode.name;
+  }
+}
+
 TEST_F(NumberText, ParseFloatFollowsTheSeparator) {
   operations::SetDecimalSeparator('.');
   EXPECT_TRUE(ParseOperandFloat("1.5") == 1.5L);
@@ -180,12 +216,29 @@ TEST_F(NumberText, ParseIntegerRejectsTextOutsideTheGrammarOrRange) {
   }
 }
 
-TEST_F(NumberText, ParseIntegerFailureNamesTheText) {
-  try {
-    ParseOperandInteger("42 ");
-    FAIL() << "no failure";
-  } catch (const ConversionError& error) {
-    EXPECT_STREQ(error.what(), "'42 ' is not a valid integer value");
+// The message names the text as it was given, whichever check turned it down.
+TEST_F(NumberText, ParseFailureNamesTheText) {
+  using Parse = void (*)(std::string_view);
+  Parse const parseFloat = [](std::string_view Text) { ParseOperandFloat(Text); };
+  Parse const parseInteger = [](std::string_view Text) { ParseOperandInteger(Text); };
+  const struct {
+    Parse parse;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {parseFloat, "1,5a", "'1,5a' is not a valid floating point value"},
+      {parseFloat, " 1E4933", "' 1E4933' is not a valid floating point value"},  // overflow
+      {parseFloat, "", "'' is not a valid floating point value"},
+      {parseInteger, "42 ", "'42 ' is not a valid integer value"},
+      {parseInteger, "$100000000", "'$100000000' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.parse(c.text);
+      ADD_FAILURE() << '"' << c.text << "\" was accepted";
+    } catch (const ConversionError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
   }
 }
 
@@ -246,14 +299,14 @@ TEST_F(NumberText, FormatResultOfPatternsTheUnitCannotComputeWith) {
     std::uint64_t significand;
     const char* text;
   } cases[] = {
-      {0x7FFF, 0xC000000000000000u, "NAN"},  // quiet NaN
-      {0xFFFF, 0xC000000000000000u, "NAN"},  // negative quiet NaN
-      {0x7FFF, 0x8000000000000001u, "NAN"},  // signalling NaN
-      {0x7FFF, 0x0000000000000000u, "NAN"},  // pseudo-infinity
-      {0x4000, 0x4000000000000000u, "NAN"},  // unnormal
-      {0x0000, 0x0000000000000001u, "0"},    // smallest denormal
-      {0x8000, 0x7FFFFFFFFFFFFFFFu, "0"},    // largest negative denormal
-      {0x0000, 0x8000000000000000u, "0"},    // pseudo-denormal
+      {AllOnes, Integer | Quiet, "NAN"},             // quiet NaN
+      {Negative | AllOnes, Integer | Quiet, "NAN"},  // negative quiet NaN
+      {AllOnes, Integer | 1, "NAN"},                 // signalling NaN
+      {AllOnes, 0, "NAN"},                           // pseudo-infinity
+      {One + 1, Quiet, "NAN"},                       // unnormal
+      {0, 1, "0"},                                   // smallest denormal
+      {Negative, Integer - 1, "0"},                  // largest negative denormal
+      {0, Integer, "0"},                             // pseudo-denormal
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatResult(ExtendedFromBits(c.signAndExponent, c.significand)), c.text)
@@ -288,8 +341,8 @@ TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
   std::mt19937_64 random(4932);
   int compared = 0;
   for (int i = 0; i < 100000; ++i) {
-    auto const exponent = static_cast<std::uint16_t>(1 + random() % 0x7FFE);
-    std::uint64_t const significand = random() | 0x8000000000000000u;
+    auto const exponent = static_cast<std::uint16_t>(1 + random() % (AllOnes - 1));
+    std::uint64_t const significand = random() | Integer;
     Extended const value = ExtendedFromBits(exponent, significand);
 
     char exact[64];
@@ -329,8 +382,8 @@ TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
 TEST_F(NumberText, FormatResultTextReadsBack) {
   std::mt19937_64 random(15);
   for (int i = 0; i < 50000; ++i) {
-    auto const exponent = static_cast<std::uint16_t>(2 + random() % 0x7FFC);
-    Extended const value = ExtendedFromBits(exponent, random() | 0x8000000000000000u);
+    auto const exponent = static_cast<std::uint16_t>(2 + random() % (AllOnes - 3));
+    Extended const value = ExtendedFromBits(exponent, random() | Integer);
     std::string const text = FormatResult(value);
     EXPECT_EQ(FormatResult(ParseOperandFloat(text)), text);
   }

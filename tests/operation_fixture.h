@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "decimal_separator_guard.h"
 #include "operations/floating_point.h"
-#include "operations/number_text.h"
 #include "platform/beep.h"
 
 // The program's state at start-up: its floating-point mode and the comma as separator.
@@ -12,15 +12,14 @@ class OperationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     operations::LoadFloatingPointMode();
-    operations::SetDecimalSeparator(',');
     beepsBefore_ = platform::BeepCount();
   }
   void TearDown() override {
     EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord);
-    operations::SetDecimalSeparator('.');
   }
   std::uint64_t Beeps() const { return platform::BeepCount() - beepsBefore_; }
 
  private:
+  DecimalSeparatorGuard separator_{','};
   std::uint64_t beepsBefore_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "extended_bits.h"
@@ -18,18 +19,22 @@ long double Nearest(int Exponent) {
 }
 
 TEST(PowerOfTen, EveryConstantIsTheNearestExtendedValue) {
-  for (int i = 0; i < pot::UnitsCount; ++i) {
-    EXPECT_TRUE(SameBits(pot::Units[static_cast<std::size_t>(i)], Nearest(i))) << "1E" << i;
-  }
-  for (int i = 0; i < pot::ThirtyTwosCount; ++i) {
-    int const exponent = pot::ThirtyTwoStep * (i + 1);
-    EXPECT_TRUE(SameBits(pot::ThirtyTwos[static_cast<std::size_t>(i)], Nearest(exponent)))
-        << "1E" << exponent;
-  }
-  for (int i = 0; i < pot::FiveTwelvesCount; ++i) {
-    int const exponent = pot::FiveTwelveStep * (i + 1);
-    EXPECT_TRUE(SameBits(pot::FiveTwelves[static_cast<std::size_t>(i)], Nearest(exponent)))
-        << "1E" << exponent;
+  const struct {
+    const char* name;
+    std::span<const long double> constants;
+    int step;           // constants[i] is 1E(step * (firstMultiple + i))
+    int firstMultiple;
+  } tables[] = {
+      {"Units", pot::Units, 1, 0},
+      {"ThirtyTwos", pot::ThirtyTwos, pot::ThirtyTwoStep, 1},
+      {"FiveTwelves", pot::FiveTwelves, pot::FiveTwelveStep, 1},
+  };
+  for (const auto& table : tables) {
+    for (std::size_t i = 0; i < table.constants.size(); ++i) {
+      int const exponent = table.step * (table.firstMultiple + static_cast<int>(i));
+      EXPECT_TRUE(SameBits(table.constants[i], Nearest(exponent)))
+          << table.name << '[' << i << "] against 1E" << exponent;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // Sine and cosine of whole-number angles (radians), 60 decimals, from `bc -l` at scale=60.
+// Written by trigonometry_reference.sh; change the angles there.
 struct TrigonometryReference {
   double angle;
   const char* sine;

@@ -2,16 +2,16 @@
 // Every parse must return or throw ConversionError; a finite value's text must read back
 // to a value with the same text.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "operations/extended_bits.h"
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
 
 namespace {
 
-enum Target : std::uint8_t { FloatText, IntegerText, ExtendedPattern, TargetCount };
+using operations::ExtendedBits;
 
 void ParseBoth(std::string_view Text) {
   try {
@@ -26,19 +26,12 @@ void ParseBoth(std::string_view Text) {
 
 // Decided by the bits: a comparison would trap on a NaN under the program's mode.
 bool IsNormal(long double Value) {
-  std::uint64_t significand;
-  std::uint16_t exponent;
-  std::memcpy(&significand, &Value, sizeof significand);
-  std::memcpy(&exponent, reinterpret_cast<const char*>(&Value) + 8, sizeof exponent);
-  exponent &= 0x7FFF;
-  return exponent != 0 && exponent != 0x7FFF && (significand >> 63) != 0;
+  return ExtendedBits::Of(Value).Classify() == ExtendedBits::Class::Normal;
 }
 
 void FormatAndReadBack(const std::uint8_t* Bytes, std::size_t Size) {
-  constexpr std::size_t ExtendedBytes = 10;
-  if (Size < ExtendedBytes) return;
-  long double value = 0;
-  std::memcpy(&value, Bytes, ExtendedBytes);
+  if (Size < ExtendedBits::ValueBytes) return;
+  long double const value = ExtendedBits::Read(Bytes).Value();
   std::string const text = operations::FormatResult(value);
   if (!IsNormal(value)) return;
   long double const readBack = operations::ParseOperandFloat(text);
@@ -56,17 +49,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
-  auto const target = static_cast<Target>(Data[0] % TargetCount);
-  operations::SetDecimalSeparator((Data[0] & 0x80) != 0 ? '.' : ',');
-  std::string_view const rest(reinterpret_cast<const char*>(Data + 1), Size - 1);
-  switch (target) {
-    case FloatText:
-    case IntegerText:
-      ParseBoth(rest);
-      break;
-    default:
-      FormatAndReadBack(Data + 1, Size - 1);
-      break;
+  // Bit 0 of the first byte chooses the target, bit 7 the separator.
+  constexpr std::uint8_t PatternTargetBit = 0x01;
+  constexpr std::uint8_t PointSeparatorBit = 0x80;
+  operations::SetDecimalSeparator((Data[0] & PointSeparatorBit) != 0 ? '.' : ',');
+  if ((Data[0] & PatternTargetBit) != 0) {
+    FormatAndReadBack(Data + 1, Size - 1);
+  } else {
+    ParseBoth(std::string_view(reinterpret_cast<const char*>(Data + 1), Size - 1));
   }
   return 0;
 }
