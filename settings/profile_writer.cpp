@@ -457,11 +457,16 @@ class TemporaryFile {
 // Gives the replacement the old file's user, group and permission bits. The user and the
 // group are kept one independently of the other: an owner may hand a file to any group
 // of its own, while only the superuser may hand it to another user.
+// A refused change is no failure of the write: the replacement keeps the writer's own.
+bool TryChangeOwner(int File, uid_t User, gid_t Group) { return fchown(File, User, Group) == 0; }
+
 void TakeOwnershipAndMode(int File, const struct stat& Old) {
+  constexpr auto KeepUser = static_cast<uid_t>(-1);
+  constexpr auto KeepGroup = static_cast<gid_t>(-1);
   struct stat now;
   if (fstat(File, &now) != 0) ThrowSystemError("fstat");
-  if (now.st_gid != Old.st_gid) (void)fchown(File, static_cast<uid_t>(-1), Old.st_gid);
-  if (now.st_uid != Old.st_uid) (void)fchown(File, Old.st_uid, static_cast<gid_t>(-1));
+  if (now.st_gid != Old.st_gid) static_cast<void>(TryChangeOwner(File, KeepUser, Old.st_gid));
+  if (now.st_uid != Old.st_uid) static_cast<void>(TryChangeOwner(File, Old.st_uid, KeepGroup));
   // After the owners, which clear the set-user and set-group bits.
   if (fchmod(File, Old.st_mode & 07777) != 0) ThrowSystemError("fchmod");
 }
