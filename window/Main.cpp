@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <array>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "operations/number_text.h"
 #include "platform/colours.h"
 #include "platform/executable_path.h"
+#include "platform/frame_extents.h"
 #include "settings/ini_file.h"
 #include "window/field_text.h"
 
@@ -32,6 +34,8 @@ constexpr double FullOpacity = 255.0;
 // The caption bar and frames assumed until the window system tells the real ones.
 constexpr int AssumedCaptionHeight = 19;
 constexpr int AssumedFrameWidth = 3;
+constexpr QMargins AssumedFrame(AssumedFrameWidth, AssumedCaptionHeight + AssumedFrameWidth, AssumedFrameWidth,
+                                AssumedFrameWidth);
 
 constexpr const char* SettingsFileName = "Config.ini";
 
@@ -171,8 +175,8 @@ void TForm1::RunHandler(const std::function<void()>& Handler) {
 // ---- Height -------------------------------------------------------------------------
 
 int TForm1::VerticalFrame() const {
-  if (!frameKnown_) return AssumedCaptionHeight + 2 * AssumedFrameWidth;
-  return frameGeometry().height() - geometry().height();
+  QMargins const frame = frame_.value_or(AssumedFrame);
+  return frame.top() + frame.bottom();
 }
 
 int TForm1::Height() const { return height() + VerticalFrame(); }
@@ -187,25 +191,45 @@ void TForm1::ApplyHeight() {
   if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
 }
 
+// The frame is asked for before the first map, so that the window is mapped once, at its
+// place and already at its outer height; a frame reported later corrects both once. Nothing
+// else sends a position or size while the window manager frames the window: each would make
+// it place the window anew.
+void TForm1::LearnFrame() {
+  frameAsked_ = true;
+  QWindow& window = *windowHandle();
+  frame_ = platform::RequestFrameExtents(window);
+  platform::WatchFrameExtents(window, this, [this](QMargins Frame) { FrameReported(Frame); });
+  ApplyFrame();
+}
+
+void TForm1::FrameReported(QMargins Frame) {
+  if (frame_ == Frame) return;
+  frame_ = Frame;
+  ApplyFrame();
+}
+
+// Once the native window exists, a position is the client area's (the window manager keeps
+// it where it is asked, with static gravity): the frame's corner is placed through it.
+void TForm1::ApplyFrame() {
+  ApplyHeight();
+  QMargins const frame = frame_.value_or(AssumedFrame);
+  move(WindowPosition + QPoint(frame.left(), frame.top()));
+}
+
+void TForm1::setVisible(bool Visible) {
+  if (Visible && !frameAsked_) {
+    winId();  // the native window, which the window manager is asked about
+    LearnFrame();
+  }
+  QWidget::setVisible(Visible);
+}
+
 bool TForm1::event(QEvent* Event) {
   bool const handled = QWidget::event(Event);
-  // The frame is the window system's: known once the window is shown, and it may change
-  // when the window manager reparents or moves the window.
-  switch (Event->type()) {
-    case QEvent::Show:
-      frameKnown_ = true;
-      ApplyHeight();
-      break;
-    case QEvent::WindowActivate:
-      // An activated window with no field in focus gives it to the first tab stop.
-      if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) Edit1->setFocus(Qt::ActiveWindowFocusReason);
-      if (frameKnown_) ApplyHeight();
-      break;
-    case QEvent::Move:
-      if (frameKnown_) ApplyHeight();
-      break;
-    default:
-      break;
+  // An activated window with no field in focus gives it to the first tab stop.
+  if (Event->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
+    Edit1->setFocus(Qt::ActiveWindowFocusReason);
   }
   return handled;
 }
