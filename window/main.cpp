@@ -14,16 +14,31 @@
 #include "window/locale_watcher.h"
 #include "window/window_style.h"
 
-int main(int argc, char** argv) {
-  if (!platform::HasDisplay()) {
-    std::fputs("calculator: no display to show the window on (DISPLAY is not set)\n", stderr);
+namespace {
+
+// What the toolkit gets of the command line: the program's name only. The program takes no
+// arguments, and none of the toolkit's own options (-reverse, -geometry, -platform, ...)
+// may change the window.
+struct ProgramNameOnly {
+  explicit ProgramNameOnly(char* Name) : argv{Name, nullptr} {}
+  int argc = 1;
+  char* argv[2];
+};
+
+}  // namespace
+
+int main(int, char** argv) {
+  platform::PreferX11WhenDisplaySet();
+  if (std::optional<std::string> const problem = platform::DisplayProblem()) {
+    std::fprintf(stderr, "calculator: %s\n", problem->c_str());
     return 1;
   }
   operations::LoadFloatingPointMode();
   operations::LoadDecimalSeparator();
   platform::BlockSessionEndSignals();
 
-  QApplication application(argc, argv);
+  ProgramNameOnly toolkitArguments(argv[0]);
+  QApplication application(toolkitArguments.argc, toolkitArguments.argv);
   QApplication::setStyle(new WindowStyle);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/window/calculator.xpm")));
   platform::SetBeepSound(&QApplication::beep);

@@ -104,10 +104,12 @@ class Desktop : public ::testing::Test {
     return outer;
   }
 
-  // Starts the program and waits for its window; returns the window's X id.
-  std::string Start(InstalledProgram& Program) {
+  // Starts the program with the given arguments and waits for its window; returns the
+  // window's X id.
+  std::string Start(InstalledProgram& Program, std::vector<std::string> Arguments = {}) {
+    Arguments.insert(Arguments.begin(), Program.ExecutablePath());
     program_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{Program.ExecutablePath()},
+        Arguments,
         std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}}, Program.ErrorsPath());
     std::string const id = Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));

@@ -30,6 +30,21 @@ TEST_F(Desktop, WindowOpensAtItsPlaceAndComputesFromTypedKeys) {
   EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=128\n[VALUE]\nEdit1=12\nEdit2=3\nEdit4=0\n");
 }
 
+TEST_F(Desktop, TheToolkitsOwnOptionsChangeNothing) {
+  InstalledProgram program;
+  std::string const window = Start(program, {"-reverse", "-qwindowtitle", "Foo", "-geometry", "300x300+500+500",
+                                             "-platform", "offscreen", "-style", "windows"});
+  ASSERT_FALSE(window.empty()) << "no window named as always; it said: " << ReadFile(program.ErrorsPath());
+  std::string const geometry = Output("xdotool getwindowgeometry " + window);
+  EXPECT_NE(geometry.find("Position: 279,154"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 241x128"), std::string::npos) << geometry;
+  Type("12");
+  Key("Tab");
+  Type("3");
+  Click(Divide);  // mirrored, the place of the divide button would hold another
+  EXPECT_EQ(FieldText(Edit3), "4");
+}
+
 TEST_F(Desktop, ClosingWritesTheHeightAndTheOperandTexts) {
   InstalledProgram program;
   ASSERT_FALSE(Start(program).empty());
