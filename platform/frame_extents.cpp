@@ -133,7 +133,7 @@ class FrameExtentsFilter : public QObject, public QAbstractNativeEventFilter {
 
 std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
   xcb_connection_t* const connection = X11Connection();
-  if (connection == nullptr) return Window.frameMargins();
+  if (connection == nullptr) return QMargins();
   if (!EwmhWindowManagerRuns(connection)) return QMargins();
   auto const window = static_cast<xcb_window_t>(Window.winId());
   xcb_atom_t const extents = Atom(connection, "_NET_FRAME_EXTENTS");

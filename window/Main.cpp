@@ -73,17 +73,34 @@ bool IsNavigationOrEditingKey(int Key) {
   }
 }
 
-// What a key press offers the key filter: nothing for a key without a character; the
-// control character for a Ctrl+letter chord (Ctrl+V is 22); otherwise the typed character
-// as its one byte in the locale's encoding. A character that takes more than one byte there
-// is offered as an unprintable byte, which no field accepts.
+// The character a chord with Ctrl gives on the program's own platform: the control
+// characters of the letters, brackets, backslash, caret and underscore, DEL for Backspace,
+// line feed for Return, and no character (code 0) for any other key.
+char ControlChordCharacter(int Key) {
+  constexpr char NoCharacter = '\0';
+  if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<char>(Key - Qt::Key_A + 1);
+  static constexpr std::pair<int, char> OtherChords[] = {
+      {Qt::Key_BracketLeft, '\x1B'}, {Qt::Key_Backslash, '\x1C'}, {Qt::Key_BracketRight, '\x1D'},
+      {Qt::Key_AsciiCircum, '\x1E'}, {Qt::Key_Underscore, '\x1F'}, {Qt::Key_Backspace, '\x7F'},
+      {Qt::Key_Return, '\n'},        {Qt::Key_Enter, '\n'},
+  };
+  for (const auto& [key, character] : OtherChords) {
+    if (key == Key) return character;
+  }
+  return NoCharacter;
+}
+
+// What a key press offers the key filter: nothing for a key without a character; for a
+// chord with Ctrl or Alt, what it gives on the program's own platform, where a chord with
+// Alt gives no character; otherwise the typed character as its one byte in the locale's
+// encoding. A character that takes more than one byte there is offered as an unprintable
+// byte, which no field accepts.
 std::optional<char> OfferedCharacter(const QKeyEvent& Event) {
   if (IsNavigationOrEditingKey(Event.key())) return std::nullopt;
   constexpr char Unrepresentable = '\x7F';
-  bool const control = Event.modifiers().testFlag(Qt::ControlModifier);
-  if (control && Event.key() >= Qt::Key_A && Event.key() <= Qt::Key_Z) {
-    return static_cast<char>(Event.key() - Qt::Key_A + 1);
-  }
+  Qt::KeyboardModifiers const modifiers = Event.modifiers();
+  if (modifiers.testFlag(Qt::AltModifier)) return '\0';
+  if (modifiers.testFlag(Qt::ControlModifier)) return ControlChordCharacter(Event.key());
   if (Event.text().isEmpty()) return std::nullopt;
   QByteArray const bytes = Event.text().toLocal8Bit();
   if (bytes.size() != 1) return Unrepresentable;
@@ -306,7 +323,14 @@ bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
   } else {
     Edit4KeyPress(Field, key);
   }
-  return key == '\0';  // a refused key press is consumed whole
+  if (key == '\0') return true;  // a refused key press is consumed whole
+  constexpr char BackspaceCharacter = '\b';
+  if (key == BackspaceCharacter && Event.key() != Qt::Key_Backspace) {
+    // Ctrl+H: the backspace character, which the field does not take as one by itself.
+    static_cast<QLineEdit*>(Field)->backspace();
+    return true;
+  }
+  return false;
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
@@ -317,8 +341,10 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::FocusIn) {
     // A field reached any other way than by a left click has all its text selected, so
     // that typing replaces it.
+    // The focus a closing popup menu gives back is no new arrival.
     auto const reason = static_cast<QFocusEvent*>(Event)->reason();
-    if (reason != Qt::MouseFocusReason) static_cast<QLineEdit*>(Watched)->selectAll();
+    bool const arrived = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
+    if (arrived) static_cast<QLineEdit*>(Watched)->selectAll();
   }
   return QWidget::eventFilter(Watched, Event);
 }
