@@ -209,7 +209,8 @@ void TForm1::ApplyHeight() {
 }
 
 // The frame is asked for before the first map, so that the window is mapped once, at its
-// place and already at its outer height; a frame reported later corrects both once. Nothing
+// place and already at its outer height; where the window manager does not answer, its first
+// report corrects both once. Nothing
 // else sends a position or size while the window manager frames the window: each would make
 // it place the window anew.
 void TForm1::LearnFrame() {
@@ -220,8 +221,10 @@ void TForm1::LearnFrame() {
   ApplyFrame();
 }
 
+// Only the first report counts: later ones come and go with states the window manager
+// passes through (a full screen has no frame), and following them would move the window.
 void TForm1::FrameReported(QMargins Frame) {
-  if (frame_ == Frame) return;
+  if (frame_) return;
   frame_ = Frame;
   ApplyFrame();
 }
@@ -247,6 +250,12 @@ bool TForm1::event(QEvent* Event) {
   // An activated window with no field in focus gives it to the first tab stop.
   if (Event->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
     Edit1->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  // The window is never full screen or maximised; one the window manager made so goes back
+  // to its place and height.
+  constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
+  if (Event->type() == QEvent::WindowStateChange && (windowState() & Enlarged)) {
+    setWindowState(windowState() & ~Enlarged);
   }
   return handled;
 }

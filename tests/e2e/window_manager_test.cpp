@@ -64,6 +64,20 @@ TEST_P(FramedWindow, EveryStartPlacesTheFrameAndKeepsTheOuterHeights) {
   }
 }
 
+TEST_P(FramedWindow, AFullScreenRequestLeavesTheWindowAtItsPlaceAndHeights) {
+  if (GetParam().command.empty()) GTEST_SKIP() << "no window manager to ask";
+  InstalledProgram program;
+  std::string const window = Start(program);
+  ASSERT_FALSE(window.empty()) << ReadFile(program.ErrorsPath());
+  for (const char* state : {"fullscreen", "maximized_vert,maximized_horz"}) {
+    RunCommand("wmctrl -i -r " + window + " -b add," + state);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(OuterOnceSettled(Compact), Compact) << state;
+  }
+  Click(More);
+  EXPECT_EQ(OuterOnceSettled(Expanded), Expanded);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FramedWindow, ::testing::ValuesIn(WindowManagers),
                          [](const ::testing::TestParamInfo<WindowManager>& Info) { return Info.param.name; });
 
