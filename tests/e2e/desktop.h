@@ -74,6 +74,14 @@ class Desktop : public ::testing::Test {
     server_.reset();
   }
 
+  // Points the test's X clients, the program among them, at another X server.
+  void UseDisplay(const std::string& Display) {
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+    connection_ = nullptr;
+    display_ = Display;
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+
   // Starts a window manager by its command and waits until it has announced itself.
   void StartWindowManager(const std::vector<std::string>& Command) {
     windowManager_ = std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
