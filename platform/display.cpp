@@ -34,10 +34,7 @@ std::optional<std::string> DisplayProblem() {
   std::string_view const chosen = Variable("QT_QPA_PLATFORM");
   std::string const display(Variable("DISPLAY"));
   if (!chosen.empty() && chosen != X11Platform) return std::nullopt;
-  if (display.empty()) {
-    if (chosen.empty() && !Variable("WAYLAND_DISPLAY").empty()) return std::nullopt;
-    return "no display to show the window on (DISPLAY is not set)";
-  }
+  if (display.empty()) return "no display to show the window on (DISPLAY is not set)";
   if (!ServerAnswers(display)) return "no display to show the window on (cannot connect to DISPLAY=" + display + ")";
   return std::nullopt;
 }

@@ -11,7 +11,8 @@ namespace platform {
 void PreferX11WhenDisplaySet();
 
 // Why the window cannot be shown, in a few words that name the display; nothing when it can
-// (or when the user's chosen platform is not X11, which the toolkit checks itself).
+// (or when the user has chosen another platform than X11, which the toolkit checks itself).
+// Without DISPLAY there is no X server to show it on, even on a Wayland desktop.
 std::optional<std::string> DisplayProblem();
 
 }  // namespace platform

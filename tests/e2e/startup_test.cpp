@@ -52,6 +52,7 @@ TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
   const Case cases[] = {
       {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}, "(DISPLAY is not set)"},
       {{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb"}, "(DISPLAY is not set)"},
+      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-0"}, "(DISPLAY is not set)"},
       {{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:4999"}, "(cannot connect to DISPLAY=:4999)"},
       {{"-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"}, "(cannot connect to DISPLAY=/nowhere/socket:0)"},
   };

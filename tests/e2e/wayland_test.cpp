@@ -28,6 +28,9 @@ class WaylandDesktop : public Desktop {
 
   void TearDown() override {
     Desktop::TearDown();
+    // Asked to end, weston ends XWayland and its own clients first.
+    weston_->Signal(SIGTERM);
+    weston_->Wait(5s);
     weston_.reset();
     for (const char* variable : {"XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) unsetenv(variable);
   }
