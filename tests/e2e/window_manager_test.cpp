@@ -15,6 +15,8 @@ const WindowManager WindowManagers[] = {
     {"metacity", {"metacity", "--sm-disable"}},
 };
 
+void PrintTo(const WindowManager& Manager, std::ostream* Stream) { *Stream << Manager.name; }
+
 // The placing fault came in about half of the starts under one window manager.
 constexpr int Starts = 5;
 constexpr OuterGeometry Compact{279, 154, 128, 241}, Expanded{279, 154, 208, 241};
