@@ -210,9 +210,8 @@ void TForm1::ApplyHeight() {
 
 // The frame is asked for before the first map, so that the window is mapped once, at its
 // place and already at its outer height; where the window manager does not answer, its first
-// report corrects both once. Nothing
-// else sends a position or size while the window manager frames the window: each would make
-// it place the window anew.
+// report corrects both once. Nothing else sends a position or size while the window manager
+// frames the window: each would make it place the window anew.
 void TForm1::LearnFrame() {
   frameAsked_ = true;
   QWindow& window = *windowHandle();
