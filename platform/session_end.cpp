@@ -28,7 +28,11 @@ void BlockSessionEndSignals() {
 void EndLoopOnSessionEnd(QObject* Parent) {
   sigset_t const endSignals = SessionEndSignals();
   int const descriptor = signalfd(-1, &endSignals, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (descriptor < 0) return;  // the default action still ends the process
+  if (descriptor < 0) {
+    // Without a descriptor to read them from, the signals' default action ends the process.
+    pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
+    return;
+  }
   auto* const notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, Parent);
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [descriptor] {
     signalfd_siginfo info;

@@ -10,7 +10,8 @@ namespace platform {
 // signals to it.
 void BlockSessionEndSignals();
 
-// Starts watching for them; call once the application object exists.
+// Starts watching for them; call once the application object exists. Where no descriptor
+// can be had to watch them, they are unblocked again and end the process as by default.
 void EndLoopOnSessionEnd(QObject* Parent);
 
 }  // namespace platform

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool xclip x11-utils libxcb1-dev
+  xvfb xauth xdotool xclip x11-utils libxcb1-dev openbox metacity wmctrl weston xwayland
   fonts-dejavu-core
   locales bc
   qt6-translations-l10n

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <array>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "operations/number_text.h"
 #include "platform/colours.h"
 #include "platform/executable_path.h"
+#include "platform/frame_extents.h"
 #include "settings/ini_file.h"
 #include "window/accessibility.h"
 #include "window/field_text.h"
@@ -33,6 +35,8 @@ constexpr double FullOpacity = 255.0;
 // The caption bar and frames assumed until the window system tells the real ones.
 constexpr int AssumedCaptionHeight = 19;
 constexpr int AssumedFrameWidth = 3;
+constexpr QMargins AssumedFrame(AssumedFrameWidth, AssumedCaptionHeight + AssumedFrameWidth, AssumedFrameWidth,
+                                AssumedFrameWidth);
 
 constexpr const char* SettingsFileName = "Config.ini";
 
@@ -70,17 +74,34 @@ bool IsNavigationOrEditingKey(int Key) {
   }
 }
 
-// What a key press offers the key filter: nothing for a key without a character; the
-// control character for a Ctrl+letter chord (Ctrl+V is 22); otherwise the typed character
-// as its one byte in the locale's encoding. A character that takes more than one byte there
-// is offered as an unprintable byte, which no field accepts.
+// The character a chord with Ctrl gives on the program's own platform: the control
+// characters of the letters, brackets, backslash, caret and underscore, DEL for Backspace,
+// line feed for Return, and no character (code 0) for any other key.
+char ControlChordCharacter(int Key) {
+  constexpr char NoCharacter = '\0';
+  if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<char>(Key - Qt::Key_A + 1);
+  static constexpr std::pair<int, char> OtherChords[] = {
+      {Qt::Key_BracketLeft, '\x1B'}, {Qt::Key_Backslash, '\x1C'}, {Qt::Key_BracketRight, '\x1D'},
+      {Qt::Key_AsciiCircum, '\x1E'}, {Qt::Key_Underscore, '\x1F'}, {Qt::Key_Backspace, '\x7F'},
+      {Qt::Key_Return, '\n'},        {Qt::Key_Enter, '\n'},
+  };
+  for (const auto& [key, character] : OtherChords) {
+    if (key == Key) return character;
+  }
+  return NoCharacter;
+}
+
+// What a key press offers the key filter: nothing for a key without a character; for a
+// chord with Ctrl or Alt, what it gives on the program's own platform, where a chord with
+// Alt gives no character; otherwise the typed character as its one byte in the locale's
+// encoding. A character that takes more than one byte there is offered as an unprintable
+// byte, which no field accepts.
 std::optional<char> OfferedCharacter(const QKeyEvent& Event) {
   if (IsNavigationOrEditingKey(Event.key())) return std::nullopt;
   constexpr char Unrepresentable = '\x7F';
-  bool const control = Event.modifiers().testFlag(Qt::ControlModifier);
-  if (control && Event.key() >= Qt::Key_A && Event.key() <= Qt::Key_Z) {
-    return static_cast<char>(Event.key() - Qt::Key_A + 1);
-  }
+  Qt::KeyboardModifiers const modifiers = Event.modifiers();
+  if (modifiers.testFlag(Qt::AltModifier)) return '\0';
+  if (modifiers.testFlag(Qt::ControlModifier)) return ControlChordCharacter(Event.key());
   if (Event.text().isEmpty()) return std::nullopt;
   QByteArray const bytes = Event.text().toLocal8Bit();
   if (bytes.size() != 1) return Unrepresentable;
@@ -173,8 +194,8 @@ void TForm1::RunHandler(const std::function<void()>& Handler) {
 // ---- Height -------------------------------------------------------------------------
 
 int TForm1::VerticalFrame() const {
-  if (!frameKnown_) return AssumedCaptionHeight + 2 * AssumedFrameWidth;
-  return frameGeometry().height() - geometry().height();
+  QMargins const frame = frame_.value_or(AssumedFrame);
+  return frame.top() + frame.bottom();
 }
 
 int TForm1::Height() const { return height() + VerticalFrame(); }
@@ -189,25 +210,53 @@ void TForm1::ApplyHeight() {
   if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
 }
 
+// The frame is asked for before the first map, so that the window is mapped once, at its
+// place and already at its outer height; where the window manager does not answer, its first
+// report corrects both once. Nothing else sends a position or size while the window manager
+// frames the window: each would make it place the window anew.
+void TForm1::LearnFrame() {
+  frameAsked_ = true;
+  QWindow& window = *windowHandle();
+  frame_ = platform::RequestFrameExtents(window);
+  platform::WatchFrameExtents(window, this, [this](QMargins Frame) { FrameReported(Frame); });
+  ApplyFrame();
+}
+
+// Only the first report counts: later ones come and go with states the window manager
+// passes through (a full screen has no frame), and following them would move the window.
+void TForm1::FrameReported(QMargins Frame) {
+  if (frame_) return;
+  frame_ = Frame;
+  ApplyFrame();
+}
+
+// Once the native window exists, a position is the client area's (the window manager keeps
+// it where it is asked, with static gravity): the frame's corner is placed through it.
+void TForm1::ApplyFrame() {
+  ApplyHeight();
+  QMargins const frame = frame_.value_or(AssumedFrame);
+  move(WindowPosition + QPoint(frame.left(), frame.top()));
+}
+
+void TForm1::setVisible(bool Visible) {
+  if (Visible && !frameAsked_) {
+    winId();  // the native window, which the window manager is asked about
+    LearnFrame();
+  }
+  QWidget::setVisible(Visible);
+}
+
 bool TForm1::event(QEvent* Event) {
   bool const handled = QWidget::event(Event);
-  // The frame is the window system's: known once the window is shown, and it may change
-  // when the window manager reparents or moves the window.
-  switch (Event->type()) {
-    case QEvent::Show:
-      frameKnown_ = true;
-      ApplyHeight();
-      break;
-    case QEvent::WindowActivate:
-      // An activated window with no field in focus gives it to the first tab stop.
-      if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) Edit1->setFocus(Qt::ActiveWindowFocusReason);
-      if (frameKnown_) ApplyHeight();
-      break;
-    case QEvent::Move:
-      if (frameKnown_) ApplyHeight();
-      break;
-    default:
-      break;
+  // An activated window with no field in focus gives it to the first tab stop.
+  if (Event->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
+    Edit1->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  // The window is never full screen or maximised; one the window manager made so goes back
+  // to its place and height.
+  constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
+  if (Event->type() == QEvent::WindowStateChange && (windowState() & Enlarged)) {
+    setWindowState(windowState() & ~Enlarged);
   }
   return handled;
 }
@@ -284,7 +333,14 @@ bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
   } else {
     Edit4KeyPress(Field, key);
   }
-  return key == '\0';  // a refused key press is consumed whole
+  if (key == '\0') return true;  // a refused key press is consumed whole
+  constexpr char BackspaceCharacter = '\b';
+  if (key == BackspaceCharacter && Event.key() != Qt::Key_Backspace) {
+    // Ctrl+H: the backspace character, which the field does not take as one by itself.
+    static_cast<QLineEdit*>(Field)->backspace();
+    return true;
+  }
+  return false;
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
@@ -295,8 +351,10 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::FocusIn) {
     // A field reached any other way than by a left click has all its text selected, so
     // that typing replaces it.
+    // The focus a closing popup menu gives back is no new arrival.
     auto const reason = static_cast<QFocusEvent*>(Event)->reason();
-    if (reason != Qt::MouseFocusReason) static_cast<QLineEdit*>(Watched)->selectAll();
+    bool const arrived = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
+    if (arrived) static_cast<QLineEdit*>(Watched)->selectAll();
   }
   return QWidget::eventFilter(Watched, Event);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "operations/operations.h"
 #include "ui_Main.h"
@@ -55,6 +57,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
  protected:
   bool event(QEvent* Event) override;
+  void setVisible(bool Visible) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
@@ -65,6 +68,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void BindEvents();
   void RunHandler(const std::function<void()>& Handler);
   void PrepareEditFields();
+  void LearnFrame();
+  void FrameReported(QMargins Frame);
+  void ApplyFrame();
   int VerticalFrame() const;
   void ApplyHeight();
   void SetShown(QWidget* Control, bool Shown);
@@ -74,7 +80,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunOneOperand(operations::OneOperandFunction LibraryFunction, operations::OperandParse Parse);
 
   int outerHeight_;
-  bool frameKnown_ = false;
+  // The window manager's frame, once it has told it.
+  std::optional<QMargins> frame_;
+  bool frameAsked_ = false;
 };
 
 // The one window, set as the first step of its construction and never cleared.

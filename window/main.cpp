@@ -18,10 +18,26 @@
 #include "window/qt_translations.h"
 #include "window/window_style.h"
 
+namespace {
+
+// What the toolkit gets of the command line: the program's name only. The program takes no
+// arguments, and none of the toolkit's own options (-reverse, -geometry, -platform, ...)
+// may change the window.
+struct ProgramNameOnly {
+  explicit ProgramNameOnly(char* Name) : argv{Name, nullptr} {}
+  int argc = 1;
+  char* argv[2];
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (std::optional<int> const answered = command_line::Answer(argc, argv, std::cout)) return *answered;
-  if (!platform::HasDisplay()) {
-    std::fputs("calculator: no display to show the window on (DISPLAY is not set)\n", stderr);
+  if (std::optional<int> const answered = command_line::Answer(argc, argv, std::cout)) {
+    return *answered;
+  }
+  platform::PreferX11WhenDisplaySet();
+  if (std::optional<std::string> const problem = platform::DisplayProblem()) {
+    std::fprintf(stderr, "calculator: %s\n", problem->c_str());
     return 1;
   }
   operations::LoadFloatingPointMode();
@@ -29,7 +45,8 @@ int main(int argc, char** argv) {
   platform::BlockSessionEndSignals();
   settings::SurviveFileSizeLimit();
 
-  QApplication application(argc, argv);
+  ProgramNameOnly toolkitArguments(argv[0]);
+  QApplication application(toolkitArguments.argc, toolkitArguments.argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(CALCULATOR_APPLICATION_ID));
   LoadQtTranslations(application);
   QApplication::setStyle(new WindowStyle);

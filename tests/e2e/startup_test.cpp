@@ -44,15 +44,27 @@ TEST(Startup, SessionEndStopsTheProgramWithoutWritingSettings) {
   }
 }
 
-TEST(Startup, WithoutADisplayItSaysSoInOneLine) {
-  InstalledProgram program;
-  ChildProcess process({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                        program.ExecutablePath()},
-                       {}, program.ErrorsPath());
-  EXPECT_EQ(process.ExitCode(), 1);
-  std::string const said = ReadFile(program.ErrorsPath());
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
+  struct Case {
+    std::vector<std::string> environment;  // as given to env(1)
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}, "(DISPLAY is not set)"},
+      {{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb"}, "(DISPLAY is not set)"},
+      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-0"}, "(DISPLAY is not set)"},
+      {{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:4999"}, "(cannot connect to DISPLAY=:4999)"},
+      {{"-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"}, "(cannot connect to DISPLAY=/nowhere/socket:0)"},
+  };
+  for (const Case& each : cases) {
+    InstalledProgram program;
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), each.environment.begin(), each.environment.end());
+    command.push_back(program.ExecutablePath());
+    ChildProcess process(command, {}, program.ErrorsPath());
+    EXPECT_EQ(process.ExitCode(), 1) << each.said;
+    EXPECT_EQ(ReadFile(program.ErrorsPath()), std::string("calculator: no display to show the window on ") + each.said + "\n");
+  }
 }
 
 }  // namespace

@@ -47,15 +47,38 @@ TEST_F(OperandKeys, KeysWithoutACharacterKeepTheirEffect) {
   EXPECT_EQ(form->Edit2->text(), "2930");
 }
 
-TEST_F(OperandKeys, ClipboardChordsAreRefusedButPasteCommandsAreNot) {
-  QApplication::clipboard()->setText("-3.5");
-  Type(form->Edit1, "7");
-  for (Qt::Key letter : {Qt::Key_V, Qt::Key_A, Qt::Key_Z, Qt::Key_X}) {
-    QTest::keyClick(form->Edit1, letter, Qt::ControlModifier);
+// Chords act as the character they give on the program's own platform, which the filter
+// then takes or refuses: only the backspace character (Ctrl+H) passes, and the clipboard keys
+// without a character keep their effect.
+TEST_F(OperandKeys, ChordsActAsTheCharacterTheyGive) {
+  struct Chord {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;  // the field's text after the chord, from "7" with the caret after it
+    const char* clipboard;
+  };
+  const Chord chords[] = {
+      {Qt::Key_V, Qt::ControlModifier, "7", "-3.5"},          // 22, refused: no paste
+      {Qt::Key_X, Qt::ControlModifier, "7", "-3.5"},          // 24: no cut
+      {Qt::Key_C, Qt::ControlModifier, "7", "-3.5"},          // 3: no copy
+      {Qt::Key_Z, Qt::ControlModifier, "7", "-3.5"},          // 26: no undo
+      {Qt::Key_H, Qt::ControlModifier, "", "-3.5"},           // 8, the backspace character
+      {Qt::Key_Backspace, Qt::ControlModifier, "7", "-3.5"},  // 127: no word deleted
+      {Qt::Key_2, Qt::ControlModifier, "7", "-3.5"},          // no character
+      {Qt::Key_2, Qt::AltModifier, "7", "-3.5"},              // no character
+      {Qt::Key_Comma, Qt::AltModifier, "7", "-3.5"},
+      {Qt::Key_Insert, Qt::ShiftModifier, "7-3.5", "-3.5"},   // paste, with no character
+      {Qt::Key_Insert, Qt::ControlModifier, "7", "7"},        // copy, with no character
+  };
+  for (const Chord& chord : chords) {
+    QApplication::clipboard()->setText("-3.5");
+    form->Edit1->setText("7");
+    if (chord.key == Qt::Key_Insert && chord.modifiers == Qt::ControlModifier) form->Edit1->selectAll();
+    QTest::keyClick(form->Edit1, chord.key, chord.modifiers);
+    std::string const name = QKeySequence(chord.key | chord.modifiers).toString().toStdString();
+    EXPECT_EQ(form->Edit1->text().toStdString(), chord.text) << name;
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), chord.clipboard) << name;
   }
-  EXPECT_EQ(form->Edit1->text(), "7");
-  QTest::keyClick(form->Edit1, Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(form->Edit1->text(), "7-3.5") << "Shift+Insert pastes without the filter";
 }
 
 TEST_F(OperandKeys, ResultFieldsIgnoreTypingButCanBeCopied) {

@@ -1,7 +1,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 
@@ -286,6 +288,27 @@ TEST_F(WindowFocus, FlatButtonsNeverTakeTheFocus) {
   }
 }
 
+TEST_F(WindowFocus, AHoveredOrPressedFlatButtonKeepsTheWindowColourInsideItsFrame) {
+  QToolButton* button = form->Less;
+  QColor const windowColour = button->palette().color(QPalette::Window);
+  for (QStyle::State pointer : {QStyle::State(QStyle::State_MouseOver), QStyle::State_MouseOver | QStyle::State_Sunken}) {
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.state |= QStyle::State_AutoRaise | QStyle::State_Raised | pointer;
+    option.subControls = QStyle::SC_ToolButton;
+    option.text = button->text();
+    option.font = button->font();
+    QImage face(button->size(), QImage::Format_RGB32);
+    face.fill(windowColour);
+    QPainter painter(&face);
+    button->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, button);
+    painter.end();
+    int const middle = face.height() / 2;
+    EXPECT_EQ(face.pixelColor(2, middle), windowColour) << "a face of its own";
+    EXPECT_NE(face.pixelColor(0, middle), windowColour) << "no frame";
+  }
+}
+
 // ---- Menu -----------------------------------------------------------------------------
 
 using WindowMenu = WindowTest;
@@ -311,6 +334,21 @@ TEST_F(WindowMenu, AboutDoesNothing) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->Height(), ExpandedHeight);
   EXPECT_EQ(form->Edit1->text(), "5");
+}
+
+TEST_F(WindowMenu, AClosingMenuGivesTheFocusBackWithTheCaretWhereItWas) {
+  for (Qt::Key closingKey : {Qt::Key_Escape, Qt::Key_Return}) {  // dismissed, or "About" chosen
+    form->Edit1->setText("34");
+    form->Edit1->setCursorPosition(1);
+    form->PopupMenu1->popup(form->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->PopupMenu1));
+    form->PopupMenu1->setActiveAction(form->About1);
+    QTest::keyClick(form->PopupMenu1, closingKey);
+    ASSERT_FALSE(form->PopupMenu1->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
+    QTest::keyClicks(form->Edit1, "5");
+    EXPECT_EQ(form->Edit1->text(), "354") << QKeySequence(closingKey).toString().toStdString();
+  }
 }
 
 TEST_F(WindowMenu, RightClickInAnEditFieldOpensItsOwnMenu) {

@@ -1,0 +1,220 @@
+#pragma once
+
+// A real X server (Xvfb) for end-to-end tests, optionally with a window manager on it, and
+// the real program driven through xdotool as a person would use it.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "child_process.h"
+#include "installed_program.h"
+
+using namespace std::chrono_literals;
+
+inline std::string Output(const std::string& Command) {
+  std::string output;
+  if (FILE* pipe = popen(Command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+inline void RunCommand(const std::string& Command) { ASSERT_EQ(std::system(Command.c_str()), 0) << Command; }
+
+// Centres of the controls in the window, from its layout.
+struct Point {
+  int x, y;
+};
+constexpr Point Edit1{36, 18}, Edit2{116, 18}, Edit3{200, 18}, Edit4{60, 130};
+constexpr Point Divide{72, 59}, Plus{120, 59}, More{120, 88}, Less{120, 88}, Background{120, 38};
+
+// Where the window is on the screen: its outer corner and height, frame included as the
+// window manager reports the frame, and the width of its client area.
+struct OuterGeometry {
+  int x, y, height, clientWidth;
+  bool operator==(const OuterGeometry&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& Stream, const OuterGeometry& Geometry) {
+  return Stream << "outer corner " << Geometry.x << "," << Geometry.y << ", outer height " << Geometry.height
+                << ", client width " << Geometry.clientWidth;
+}
+
+// A virtual X server for the test, with no window manager unless one is started.
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int displayPipe[2];
+    ASSERT_EQ(pipe(displayPipe), 0);
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::pair<std::string, std::string>>{});
+    close(displayPipe[1]);
+    char number[16] = {};
+    ssize_t const length = read(displayPipe[0], number, sizeof number - 1);
+    close(displayPipe[0]);
+    ASSERT_GT(length, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("QT_QPA_PLATFORM");
+  }
+
+  void TearDown() override {
+    program_.reset();
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+    windowManager_.reset();
+    server_.reset();
+  }
+
+  // Points the test's X clients, the program among them, at another X server.
+  void UseDisplay(const std::string& Display) {
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+    connection_ = nullptr;
+    display_ = Display;
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+
+  // Starts a window manager by its command and waits until it has announced itself.
+  void StartWindowManager(const std::vector<std::string>& Command) {
+    windowManager_ = std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
+    xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
+    auto const deadline = std::chrono::steady_clock::now() + 10s;
+    while (PropertyValues(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << Command[0] << " did not start";
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  // The program's window with its frame: the client area's place and size on the screen
+  // widened by the frame the window manager reports (none without a window manager).
+  OuterGeometry Outer() {
+    auto const window = static_cast<xcb_window_t>(std::stoul(window_));
+    xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        Connection(), xcb_translate_coordinates(Connection(), window, root, 0, 0), nullptr);
+    OuterGeometry outer{place->dst_x, place->dst_y, size->height, size->width};
+    free(size);
+    free(place);
+    std::vector<std::uint32_t> frame = PropertyValues(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    frame.resize(4);  // left, right, top, bottom
+    outer.x -= static_cast<int>(frame[0]);
+    outer.y -= static_cast<int>(frame[2]);
+    outer.height += static_cast<int>(frame[2] + frame[3]);
+    return outer;
+  }
+
+  // Starts the program with the given arguments, through Launcher if one is given, and waits
+  // for its window; returns the window's X id.
+  std::string Start(InstalledProgram& Program, const std::vector<std::string>& Arguments = {},
+                    std::vector<std::string> Launcher = {}) {
+    std::vector<std::string> command = std::move(Launcher);
+    command.push_back(Program.ExecutablePath());
+    command.insert(command.end(), Arguments.begin(), Arguments.end());
+    program_ = std::make_unique<ChildProcess>(
+        command,
+        std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}}, Program.ErrorsPath());
+    std::string const id = Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
+    window_ = id.substr(0, id.find('\n'));
+    if (!window_.empty()) Output("xdotool windowfocus --sync " + window_);
+    return window_;
+  }
+
+  ChildProcess& Program() { return *program_; }
+
+  // Whether the program ended by itself with exit code 0; says how it ended otherwise.
+  ::testing::AssertionResult EndedWithCodeZero(const InstalledProgram& Installed) {
+    std::optional<int> const status = program_->Wait();
+    std::string const errors = ReadFile(Installed.ErrorsPath());
+    if (!status) return ::testing::AssertionFailure() << "still running; it said: " << errors;
+    if (WIFSIGNALED(*status)) {
+      return ::testing::AssertionFailure() << "killed by " << strsignal(WTERMSIG(*status)) << "; it said: " << errors;
+    }
+    if (WEXITSTATUS(*status) != 0) {
+      return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(*status) << "; it said: " << errors;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  void Click(Point At, int Button = 1) {
+    RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(At.x) + " " + std::to_string(At.y) +
+        " click " + std::to_string(Button));
+    std::this_thread::sleep_for(50ms);
+  }
+  void Type(const std::string& Text) { RunCommand("xdotool type --delay 20 '" + Text + "'"); }
+  void Key(const std::string& Keys) { RunCommand("xdotool key --delay 20 " + Keys); }
+
+  // The text of a field, copied through the clipboard.
+  std::string FieldText(Point Field) {
+    Click(Field);
+    Key("ctrl+a ctrl+c");
+    std::this_thread::sleep_for(100ms);
+    return Output("timeout 5 xclip -o -selection clipboard");
+  }
+
+  // What the window manager's close box sends: WM_DELETE_WINDOW, once the program has
+  // handled the input before it.
+  void RequestClose() {
+    std::this_thread::sleep_for(200ms);
+    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+    auto atom = [&](const char* Name) { return Atom(connection, Name); };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(std::stoul(window_));
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // A checked request waits for the server: requests still unread when the connection
+    // closes may be dropped.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
+    EXPECT_EQ(error, nullptr) << "the close request was refused";
+    free(error);
+    xcb_disconnect(connection);
+  }
+
+ private:
+  static xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, std::strlen(Name), Name), nullptr);
+    xcb_atom_t const value = reply->atom;
+    free(reply);
+    return value;
+  }
+
+  xcb_connection_t* Connection() {
+    if (connection_ == nullptr) connection_ = xcb_connect(display_.c_str(), nullptr);
+    return connection_;
+  }
+
+  std::vector<std::uint32_t> PropertyValues(xcb_window_t Window, const char* Name, xcb_atom_t Type) {
+    constexpr std::uint32_t MaxValues = 16;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        Connection(), xcb_get_property(Connection(), 0, Window, Atom(Connection(), Name), Type, 0, MaxValues), nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply != nullptr && reply->format == 32 && reply->type == Type) {
+      auto const* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+      values.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+  }
+
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> windowManager_;
+  xcb_connection_t* connection_ = nullptr;
+  std::unique_ptr<ChildProcess> program_;
+  std::string display_;
+  std::string window_;
+};
+
