@@ -25,10 +25,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int ClientWidth = 241;
-// The screen position of the window's outer top-left corner: neither centred nor left to
-// the window manager.
-constexpr QPoint WindowPosition(279, 154);
 constexpr int AlphaBlendValue = 230;
 constexpr double FullOpacity = 255.0;
 
@@ -40,6 +36,8 @@ constexpr QMargins AssumedFrame(AssumedFrameWidth, AssumedCaptionHeight + Assume
 
 constexpr const char* SettingsFileName = "Config.ini";
 
+// The fonts are set here rather than in the form: their sizes are pixel sizes, which a form
+// cannot hold (it stores point sizes only).
 const char* const FontFamily = "MS Sans Serif";
 enum class FontKind { Regular8, Bold8, Bold12 };
 
@@ -117,7 +115,10 @@ TForm1::TForm1()
   Form1 = this;
   ReportClippedButtonsAsNotShowing();
   setupUi(this);
-  move(WindowPosition);
+  // The form gives the place of the outer top-left corner (neither centred nor left to the
+  // window manager) and the client width; both are kept for placing the framed window.
+  place_ = property("outerPlace").toPoint();
+  clientWidth_ = width();
   outerHeight_ = height() + VerticalFrame();
   BuildPopupMenu();
   ApplyLook();
@@ -157,11 +158,9 @@ void TForm1::ApplyLook() {
 
 void TForm1::PrepareEditFields() {
   for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) field->installEventFilter(this);
-  // Text reaches an operand field only by typing, through the key filter, or by pasting.
-  for (QLineEdit* field : {Edit1, Edit2, Edit4}) {
-    field->setAttribute(Qt::WA_InputMethodEnabled, false);
-    field->setAcceptDrops(false);
-  }
+  // Text reaches an operand field only by typing, through the key filter, or by pasting
+  // (the form refuses drops).
+  for (QLineEdit* field : {Edit1, Edit2, Edit4}) field->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void TForm1::BindEvents() {
@@ -206,7 +205,7 @@ void TForm1::SetHeight(int OuterHeight) {
 }
 
 void TForm1::ApplyHeight() {
-  QSize const client(ClientWidth, std::max(0, outerHeight_ - VerticalFrame()));
+  QSize const client(clientWidth_, std::max(0, outerHeight_ - VerticalFrame()));
   if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
 }
 
@@ -235,7 +234,7 @@ void TForm1::FrameReported(QMargins Frame) {
 void TForm1::ApplyFrame() {
   ApplyHeight();
   QMargins const frame = frame_.value_or(AssumedFrame);
-  move(WindowPosition + QPoint(frame.left(), frame.top()));
+  move(place_ + QPoint(frame.left(), frame.top()));
 }
 
 void TForm1::setVisible(bool Visible) {

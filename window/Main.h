@@ -79,6 +79,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunTwoOperand(operations::TwoOperandFunction LibraryFunction);
   void RunOneOperand(operations::OneOperandFunction LibraryFunction, operations::OperandParse Parse);
 
+  QPoint place_;
+  int clientWidth_;
   int outerHeight_;
   // The window manager's frame, once it has told it.
   std::optional<QMargins> frame_;

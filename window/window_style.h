@@ -11,7 +11,6 @@
 class WindowStyle : public QProxyStyle {
  public:
   static constexpr int ToolTipDelay = 500;       // milliseconds
-  static constexpr int ToolTipDuration = 2500;   // milliseconds, set on each control
   static constexpr int FlatFrameWidth = 1;
 
   int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
