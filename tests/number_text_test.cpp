@@ -20,7 +20,6 @@
 namespace {
 
 using operations::ConversionError;
-using operations::Extended;
 using operations::FormatResult;
 using operations::ParseOperandFloat;
 using operations::ParseOperandInteger;
@@ -130,10 +129,10 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
     EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord) << text;
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=a"(status));
-    constexpr std::uint16_t unmaskedFlagsAndSummary =
+    constexpr std::uint16_t UnmaskedFlagsAndSummary =
         operations::InvalidFlag | operations::DivisionByZeroFlag | operations::OverflowFlag |
         operations::ErrorSummaryFlag;
-    EXPECT_EQ(status & unmaskedFlagsAndSummary, 0) << text;
+    EXPECT_EQ(status & UnmaskedFlagsAndSummary, 0) << text;
   }
 }
 
