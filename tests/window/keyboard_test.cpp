@@ -71,9 +71,9 @@ TEST_F(OperandKeys, ResultFieldsIgnoreTypingButCanBeCopied) {
   Type(form->Edit2, "3");
   QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
   QTest::mouseClick(form->More, Qt::LeftButton);
-  Type(form->Edit4, "16");
-  QTest::mouseClick(form->SpeedButton8, Qt::LeftButton);
-  const std::pair<QLineEdit*, std::string> results[] = {{form->Edit3, "4"}, {form->Edit5, "4"}};
+  Type(form->Edit4, "2,5");
+  QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);
+  const std::pair<QLineEdit*, std::string> results[] = {{form->Edit3, "4"}, {form->Edit5, "6,25"}};
   for (const auto& [field, shown] : results) {
     SCOPED_TRACE(field->objectName().toStdString());
     field->setFocus(Qt::TabFocusReason);
