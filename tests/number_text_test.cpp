@@ -179,7 +179,7 @@ TEST_F(NumberText, ParseFloatShortTextsAreCorrectlyRounded) {
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 20000; ++i) {
     int const digits = 1 + static_cast<int>(random() % 19);
-    int const fraction = static_cast<int>(random() % (digits + 1));
+    int const fraction = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
     std::string text = std::to_string(random() % 9 + 1);
     while (static_cast<int>(text.size()) < digits) text += static_cast<char>('0' + random() % 10);
     std::string withPoint = text;

@@ -216,7 +216,7 @@ TEST_P(LibraryMisbehaviour, ShowsItsOutcomeAndTheGuardStillHolds) {
     RunMisbehavingCalls(library);
   }
   ExpectProgramState("after the misbehaving library");
-  unsigned const beepsBefore = Beeps();
+  std::uint64_t const beepsBefore = Beeps();
 
   const TwoOperandFunction faults[] = {Divide, NullPointerWrite, StackOverflow};
   for (TwoOperandFunction const fault : faults) {
