@@ -30,8 +30,8 @@ class ExtendedBits {
   constexpr ExtendedBits(std::uint16_t SignAndExponentBits, std::uint64_t SignificandBits)
       : signAndExponent_(SignAndExponentBits), significand_(SignificandBits) {}
 
-  static ExtendedBits Of(long double Value) {
-    return Read(reinterpret_cast<const unsigned char*>(&Value));
+  static ExtendedBits Of(long double Number) {
+    return Read(reinterpret_cast<const unsigned char*>(&Number));
   }
   // ValueBytes bytes in the format's memory order.
   static ExtendedBits Read(const unsigned char* Bytes) {

@@ -17,7 +17,7 @@ void LoadFloatingPointMode() {
 std::uint16_t ReadControlWord() {
   std::uint16_t word;
   asm volatile("fnstcw %0" : "=m"(word) : : "memory");
-  return static_cast<std::uint16_t>(word & ~ControlWordReservedBit);
+  return WithoutReservedBit(word);
 }
 
 std::uint32_t ReadMxcsr() {

@@ -18,6 +18,11 @@ inline constexpr std::uint16_t AllExceptionMasks = InvalidMask | DenormalMask |
 // Bit 6 of the control word is reserved; processors read it back as 1 whatever was loaded.
 inline constexpr std::uint16_t ControlWordReservedBit = 0x0040;
 
+// A control word as the program compares it: without the reserved bit.
+constexpr std::uint16_t WithoutReservedBit(std::uint16_t ControlWord) {
+  return static_cast<std::uint16_t>(ControlWord & ~ControlWordReservedBit);
+}
+
 // x87 control word precision control (significand width) and rounding control fields.
 inline constexpr std::uint16_t PrecisionControl = 0x0300;
 inline constexpr std::uint16_t DoublePrecision = 0x0200;    // 53-bit significand

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace operations {
+#include "libraries/extended.h"
 
-using Extended = long double;  // the x87 80-bit extended format
+namespace operations {
 
 // Written into a result field after any failure.
 inline constexpr std::string_view ErrorText = "Error";

@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "libraries/extended.h"
+
 namespace operations {
 
 struct TextField {  // a field whose text can be read and set
   virtual ~TextField() = default;
   virtual std::string Text() const = 0;
-  virtual void SetText(const std::string& Text) = 0;
+  virtual void SetText(const std::string& NewText) = 0;
 };
 
-using TwoOperandFunction = long double (*)(double Right, double Left);
-using OneOperandFunction = long double (*)(double Operand);
+using TwoOperandFunction = Extended (*)(double Right, double Left);
+using OneOperandFunction = Extended (*)(double Operand);
 enum class OperandParse { Float, Integer };  // ParseOperandFloat or ParseOperandInteger
 
 // Reads both operand texts, has the library compute, writes the result text; after any

@@ -14,7 +14,7 @@ struct EIniFileException : std::runtime_error {
 // file, and each write goes to the file at once.
 class TIniFile {
  public:
-  explicit TIniFile(std::string FileName) : fileName_(std::move(FileName)) {}
+  explicit TIniFile(std::string Path) : fileName_(std::move(Path)) {}
 
   const std::string& FileName() const { return fileName_; }
 

@@ -15,7 +15,7 @@ void Observe(double First, double Second) {
   ++observation.calls;
   observation.first = First;
   observation.second = Second;
-  observation.controlWord = environment.controlWord & ~operations::ControlWordReservedBit;
+  observation.controlWord = operations::WithoutReservedBit(environment.controlWord);
   observation.tagWord = environment.tagWord;
 }
 

@@ -11,9 +11,9 @@ struct FakeField : operations::TextField {
     ++reads;
     return text;
   }
-  void SetText(const std::string& Text) override {
+  void SetText(const std::string& NewText) override {
     ++writes;
-    text = Text;
+    text = NewText;
   }
   std::string text;
   mutable int reads = 0;

@@ -20,7 +20,6 @@
 namespace {
 
 using operations::ConversionError;
-using operations::Extended;
 using operations::FormatResult;
 using operations::ParseOperandFloat;
 using operations::ParseOperandInteger;
@@ -130,10 +129,10 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
     EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord) << text;
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=a"(status));
-    constexpr std::uint16_t unmaskedFlagsAndSummary =
+    constexpr std::uint16_t UnmaskedFlagsAndSummary =
         operations::InvalidFlag | operations::DivisionByZeroFlag | operations::OverflowFlag |
         operations::ErrorSummaryFlag;
-    EXPECT_EQ(status & unmaskedFlagsAndSummary, 0) << text;
+    EXPECT_EQ(status & UnmaskedFlagsAndSummary, 0) << text;
   }
 }
 
@@ -180,7 +179,7 @@ TEST_F(NumberText, ParseFloatShortTextsAreCorrectlyRounded) {
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 20000; ++i) {
     int const digits = 1 + static_cast<int>(random() % 19);
-    int const fraction = static_cast<int>(random() % (digits + 1));
+    int const fraction = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
     std::string text = std::to_string(random() % 9 + 1);
     while (static_cast<int>(text.size()) < digits) text += static_cast<char>('0' + random() % 10);
     std::string withPoint = text;

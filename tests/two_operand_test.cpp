@@ -34,8 +34,27 @@ class TwoOperandOperation : public OperationTest {
   FakeField left, right, result;
 };
 
-TEST_F(TwoOperandOperation, ResultFieldShowsZeroUntilTheFirstOperation) {
-  EXPECT_EQ(result.text, "0");
+// The result field keeps its text while an operation runs, whatever its outcome, and is
+// written once, when the operation ends.
+TEST_F(TwoOperandOperation, ResultFieldIsWrittenOnlyWhenTheOperationEnds) {
+  const struct {
+    const char* outcome;
+    TwoOperandFunction function;
+    const char* left;
+    const char* right;
+    const char* shown;
+  } cases[] = {
+      {"a result", Sum, "7", "2", "9"},
+      {"the left operand refused", Sum, "", "2", "Error"},
+      {"the right operand refused", Sum, "7", "1E400", "Error"},
+      {"a fault in the library", NullPointerWrite, "7", "2", "Error"},
+  };
+  for (const auto& c : cases) {
+    result = FakeField("previous");
+    Run(c.function, c.left, c.right);
+    EXPECT_EQ(result.writes, 1) << c.outcome;
+    EXPECT_EQ(result.text, c.shown) << c.outcome;
+  }
 }
 
 TEST_F(TwoOperandOperation, RightOperandIsTheFirstParameter) {
@@ -197,7 +216,7 @@ TEST_P(LibraryMisbehaviour, ShowsItsOutcomeAndTheGuardStillHolds) {
     RunMisbehavingCalls(library);
   }
   ExpectProgramState("after the misbehaving library");
-  unsigned const beepsBefore = Beeps();
+  std::uint64_t const beepsBefore = Beeps();
 
   const TwoOperandFunction faults[] = {Divide, NullPointerWrite, StackOverflow};
   for (TwoOperandFunction const fault : faults) {

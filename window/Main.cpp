@@ -347,6 +347,9 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::KeyPress && operandField) {
     return FilterKeyPress(Watched, *static_cast<QKeyEvent*>(Event));
   }
+  // An input method's commit would bypass the key filter: input methods are turned off for
+  // the field, and one that commits regardless is refused here.
+  if (Event->type() == QEvent::InputMethod && operandField) return true;
   if (Event->type() == QEvent::FocusIn) {
     // A field reached any other way than by a left click has all its text selected, so
     // that typing replaces it.

@@ -10,8 +10,8 @@ class FieldText : public operations::TextField {
  public:
   explicit FieldText(QLineEdit& Field) : field_(Field) {}
   std::string Text() const override { return field_.text().toLocal8Bit().toStdString(); }
-  void SetText(const std::string& Text) override {
-    field_.setText(QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size())));
+  void SetText(const std::string& NewText) override {
+    field_.setText(QString::fromLocal8Bit(NewText.data(), static_cast<qsizetype>(NewText.size())));
   }
 
  private:

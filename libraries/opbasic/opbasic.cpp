@@ -6,30 +6,29 @@
 #include "libraries/library_functions.h"
 
 namespace {
-using Extended = long double;
 constexpr Extended Hundred = 100.0L;
 }  // namespace
 
 extern "C" {
 
-ARITHMETIC_EXPORT long double Sum(double Right, double Left) {
+ARITHMETIC_EXPORT Extended Sum(double Right, double Left) {
   return static_cast<Extended>(Left) + static_cast<Extended>(Right);
 }
 
-ARITHMETIC_EXPORT long double Substract(double Right, double Left) {
+ARITHMETIC_EXPORT Extended Substract(double Right, double Left) {
   return static_cast<Extended>(Left) - static_cast<Extended>(Right);
 }
 
-ARITHMETIC_EXPORT long double Mult(double Right, double Left) {
+ARITHMETIC_EXPORT Extended Mult(double Right, double Left) {
   return static_cast<Extended>(Left) * static_cast<Extended>(Right);
 }
 
-ARITHMETIC_EXPORT long double Divide(double Right, double Left) {
+ARITHMETIC_EXPORT Extended Divide(double Right, double Left) {
   return static_cast<Extended>(Left) / static_cast<Extended>(Right);
 }
 
 // Right per cent of Left.
-ARITHMETIC_EXPORT long double Procent(double Right, double Left) {
+ARITHMETIC_EXPORT Extended Procent(double Right, double Left) {
   return static_cast<Extended>(Left) * static_cast<Extended>(Right) / Hundred;
 }
 

@@ -6,32 +6,28 @@
 #include "libraries/export.h"
 #include "libraries/library_functions.h"
 
-namespace {
-using Extended = long double;
-}  // namespace
-
 extern "C" {
 
-ARITHMETIC_EXPORT long double Square(double Operand) {
+ARITHMETIC_EXPORT Extended Square(double Operand) {
   Extended const x = Operand;
   return x * x;
 }
 
-ARITHMETIC_EXPORT long double Root(double Operand) {
+ARITHMETIC_EXPORT Extended Root(double Operand) {
   return __builtin_sqrtl(static_cast<Extended>(Operand));
 }
 
-ARITHMETIC_EXPORT long double Absolut(double Operand) {
+ARITHMETIC_EXPORT Extended Absolut(double Operand) {
   return __builtin_fabsl(static_cast<Extended>(Operand));
 }
 
 // The C library's extended sine and cosine reduce the angle against enough bits of pi for
 // the whole double range, which the bare fsin and fcos instructions do not.
-ARITHMETIC_EXPORT long double Sinus(double Operand) {
+ARITHMETIC_EXPORT Extended Sinus(double Operand) {
   return sinl(static_cast<Extended>(Operand));
 }
 
-ARITHMETIC_EXPORT long double Cosinus(double Operand) {
+ARITHMETIC_EXPORT Extended Cosinus(double Operand) {
   return cosl(static_cast<Extended>(Operand));
 }
 

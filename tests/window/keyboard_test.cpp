@@ -1,6 +1,12 @@
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QWindow>
+
+#include <string>
+#include <utility>
 
 #include "window_fixture.h"
 
@@ -81,19 +87,74 @@ TEST_F(OperandKeys, ChordsActAsTheCharacterTheyGive) {
   }
 }
 
+// A result field takes no typed text, but its text can be selected and copied, by Ctrl+C
+// and by Ctrl+Insert.
 TEST_F(OperandKeys, ResultFieldsIgnoreTypingButCanBeCopied) {
-  form->Edit3->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(form->Edit3, "55");
-  EXPECT_EQ(form->Edit3->text(), "0");
-  EXPECT_TRUE(form->Edit3->isReadOnly());
-  EXPECT_TRUE(form->Edit5->isReadOnly());
+  Type(form->Edit1, "12");
+  Type(form->Edit2, "3");
+  QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  Type(form->Edit4, "2,5");
+  QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);
+  const std::pair<QLineEdit*, std::string> results[] = {{form->Edit3, "4"}, {form->Edit5, "6,25"}};
+  for (const auto& [field, shown] : results) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, "55");
+    EXPECT_EQ(field->text().toStdString(), shown);
+    for (auto [key, chord] :
+         {std::pair{Qt::Key_C, "Ctrl+C"}, std::pair{Qt::Key_Insert, "Ctrl+Insert"}}) {
+      QApplication::clipboard()->setText(QStringLiteral("before"));
+      field->selectAll();
+      QTest::keyClick(field, key, Qt::ControlModifier);
+      EXPECT_EQ(QApplication::clipboard()->text().toStdString(), shown) << chord;
+    }
+  }
+}
+
+// Delivers a drag of Text over Field and its drop as the platform does: to the field's
+// window at the field's place, where the toolkit looks for the widget that takes drops.
+void DropText(QLineEdit* Field, const QString& Text) {
+  QWindow* const window = Field->window()->windowHandle();
+  QPoint const at = Field->mapTo(Field->window(), Field->rect().center());
+  QMimeData data;
+  data.setText(Text);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+}
+
+// Commits Text as an input method does when composing ends.
+void CommitComposedText(QLineEdit* Field, const QString& Text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(Text);
+  QCoreApplication::sendEvent(Field, &commit);
 }
 
 TEST_F(OperandKeys, OperandFieldsTakeNoDroppedOrComposedText) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
   for (QLineEdit* field : {form->Edit1, form->Edit2, form->Edit4}) {
-    EXPECT_FALSE(field->acceptDrops()) << field->objectName().toStdString();
-    EXPECT_FALSE(field->testAttribute(Qt::WA_InputMethodEnabled)) << field->objectName().toStdString();
+    SCOPED_TRACE(field->objectName().toStdString());
+    Type(field, "7");
+    DropText(field, QStringLiteral("5"));
+    EXPECT_EQ(field->text().toStdString(), "7") << "dropped";
+    CommitComposedText(field, QStringLiteral("5"));
+    EXPECT_EQ(field->text().toStdString(), "7") << "composed";
   }
+}
+
+// The drop and the commit above do reach a field that takes them.
+TEST(TextDelivery, APlainFieldTakesDroppedAndComposedText) {
+  QLineEdit plain;
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  DropText(&plain, QStringLiteral("5"));
+  EXPECT_EQ(plain.text().toStdString(), "5");
+  CommitComposedText(&plain, QStringLiteral("6"));
+  EXPECT_EQ(plain.text().toStdString(), "56");
 }
 
 }  // namespace
