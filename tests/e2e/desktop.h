@@ -114,14 +114,14 @@ class Desktop : public ::testing::Test {
 
   // Starts the program with the given arguments, through Launcher if one is given, and waits
   // for its window; returns the window's X id.
-  std::string Start(InstalledProgram& Program, const std::vector<std::string>& Arguments = {},
+  std::string Start(InstalledProgram& Installed, const std::vector<std::string>& Arguments = {},
                     std::vector<std::string> Launcher = {}) {
     std::vector<std::string> command = std::move(Launcher);
-    command.push_back(Program.ExecutablePath());
+    command.push_back(Installed.ExecutablePath());
     command.insert(command.end(), Arguments.begin(), Arguments.end());
     program_ = std::make_unique<ChildProcess>(
         command,
-        std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}}, Program.ErrorsPath());
+        std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}}, Installed.ErrorsPath());
     std::string const id = Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
     if (!window_.empty()) Output("xdotool windowfocus --sync " + window_);
@@ -186,7 +186,7 @@ class Desktop : public ::testing::Test {
  private:
   static xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        Connection, xcb_intern_atom(Connection, 0, std::strlen(Name), Name), nullptr);
+        Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
     xcb_atom_t const value = reply->atom;
     free(reply);
     return value;
