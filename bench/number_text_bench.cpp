@@ -1,8 +1,6 @@
 // FormatResult against snprintf("%.15Lg") and ParseOperandFloat against strtold, on the
 // same mixed inputs; prints how many times faster ours are, and the heap allocations each
 // call makes.
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
@@ -19,10 +19,24 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 
 const std::vector<long double>& Values() {
-  static const std::vector<long double> values = {
-      0.0L,    1.0L,      -2.5L,    1200.0L,       123.456,          1.0 / 3.0,
-      1e-5L,   0.0001L,   1e15L,    1234567890123456.0L, 1.7976931348623157e308, 4.9e-324,
-      1e600L,  719.3736872622585, 42.0L, -0.125L,  3.14159265358979L, 6.02214076e23L};
+  static const std::vector<long double> values = {0.0L,
+                                                  1.0L,
+                                                  -2.5L,
+                                                  1200.0L,
+                                                  123.456,
+                                                  1.0 / 3.0,
+                                                  1e-5L,
+                                                  0.0001L,
+                                                  1e15L,
+                                                  1234567890123456.0L,
+                                                  1.7976931348623157e308,
+                                                  4.9e-324,
+                                                  1e600L,
+                                                  719.3736872622585,
+                                                  42.0L,
+                                                  -0.125L,
+                                                  3.14159265358979L,
+                                                  6.02214076e23L};
   return values;
 }
 
@@ -43,7 +57,8 @@ template <typename Call>
 void CountAllocations(benchmark::State& State, std::size_t CallsPerIteration, Call&& Body) {
   std::uint64_t const before = allocations.load();
   for (auto _ : State) Body();
-  double const calls = static_cast<double>(State.iterations()) * static_cast<double>(CallsPerIteration);
+  double const calls =
+      static_cast<double>(State.iterations()) * static_cast<double>(CallsPerIteration);
   State.counters["allocs/call"] = static_cast<double>(allocations.load() - before) / calls;
   State.SetItemsProcessed(static_cast<std::int64_t>(calls));
 }
@@ -51,7 +66,8 @@ void CountAllocations(benchmark::State& State, std::size_t CallsPerIteration, Ca
 void BM_FormatResult(benchmark::State& State) {
   operations::SetDecimalSeparator('.');
   CountAllocations(State, Values().size(), [] {
-    for (long double const value : Values()) benchmark::DoNotOptimize(operations::FormatResult(value));
+    for (long double const value : Values())
+      benchmark::DoNotOptimize(operations::FormatResult(value));
   });
 }
 
@@ -67,13 +83,15 @@ void BM_Snprintf(benchmark::State& State) {
 void BM_ParseOperandFloat(benchmark::State& State) {
   operations::SetDecimalSeparator('.');
   CountAllocations(State, Texts().size(), [] {
-    for (const std::string& text : Texts()) benchmark::DoNotOptimize(operations::ParseOperandFloat(text));
+    for (const std::string& text : Texts())
+      benchmark::DoNotOptimize(operations::ParseOperandFloat(text));
   });
 }
 
 void BM_Strtold(benchmark::State& State) {
   CountAllocations(State, Texts().size(), [] {
-    for (const std::string& text : Texts()) benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
+    for (const std::string& text : Texts())
+      benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
   });
 }
 
@@ -120,7 +138,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_FormatResult", "BM_Snprintf", "FormatResult against snprintf(\"%.15Lg\")");
+  reporter.PrintRatio("BM_FormatResult", "BM_Snprintf",
+                      "FormatResult against snprintf(\"%.15Lg\")");
   reporter.PrintRatio("BM_ParseOperandFloat", "BM_Strtold", "ParseOperandFloat against strtold");
   benchmark::Shutdown();
   return 0;

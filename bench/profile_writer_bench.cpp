@@ -3,18 +3,19 @@
 // memory of a close, measured in a child process of its own.
 //
 // The files go to the temporary folder (TMPDIR, else /tmp), whose disk the figures are of.
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "settings/profile_writer.h"
 
@@ -27,7 +28,8 @@ constexpr double KilobytesPerMegabyte = 1024.0;
 // A folder of the benchmark's own, removed at the end.
 struct BenchFolder {
   BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "profile-writer-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "profile-writer-bench-XXXXXX").string();
     path = mkdtemp(pattern.data());
   }
   ~BenchFolder() { std::filesystem::remove_all(path); }
@@ -56,9 +58,10 @@ std::string MakeConfig(const std::filesystem::path& Folder, bool Blank) {
 // is the same.
 bool Close(const std::string& Path, int Round, bool AllFour) {
   std::string const text = std::to_string(Round);
-  return (!AllFour || (settings::WriteProfileString(Path, "FORM", "Height", Round % 2 == 0 ? "128" : "208") &&
-                       settings::WriteProfileString(Path, "VALUE", "Edit1", text) &&
-                       settings::WriteProfileString(Path, "VALUE", "Edit2", text + ",5"))) &&
+  return (!AllFour ||
+          (settings::WriteProfileString(Path, "FORM", "Height", Round % 2 == 0 ? "128" : "208") &&
+           settings::WriteProfileString(Path, "VALUE", "Edit1", text) &&
+           settings::WriteProfileString(Path, "VALUE", "Edit2", text + ",5"))) &&
          settings::WriteProfileString(Path, "VALUE", "Edit4", "-" + text);
 }
 
@@ -108,16 +111,25 @@ void BM_Close(benchmark::State& State, bool Blank, bool Changing, bool AllFour) 
     State.SetIterationTime(seconds);
   }
   double const iterations = static_cast<double>(State.iterations());
-  State.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / BytesPerMegabyte;
+  State.counters["file_MB"] =
+      static_cast<double>(std::filesystem::file_size(path)) / BytesPerMegabyte;
   State.counters["cp_fsync_ms"] = copying / iterations * 1000.0;
   State.counters["close/cp_fsync"] = closing / copying;
   State.counters["peak_MB"] = peak;
 }
 
-BENCHMARK_CAPTURE(BM_Close, short_lines, false, true, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Close, blank_lines, true, true, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Close, nothing_changes, false, false, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Close, one_write, false, true, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, short_lines, false, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, blank_lines, true, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, nothing_changes, false, false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Close, one_write, false, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // on the X server in DISPLAY (one with no window manager), and its resident memory once the
 // window is shown. Prints the median of the runs:
 //   time_to_map <runs> <program> [arguments...]
-#include <xcb/xcb.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +12,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -89,8 +90,8 @@ int main(int argc, char** argv) {
     times.push_back(sample.milliseconds);
     memory.push_back(static_cast<double>(sample.residentKibibytes));
   }
-  std::printf("%s: mapped after %.1f ms (median of %d), %.1f MiB resident\n", argv[2], Median(times), runs,
-              Median(memory) / 1024.0);
+  std::printf("%s: mapped after %.1f ms (median of %d), %.1f MiB resident\n", argv[2],
+              Median(times), runs, Median(memory) / 1024.0);
   xcb_disconnect(connection);
   return 0;
 }

@@ -20,7 +20,7 @@ class ExtendedBits {
 
   enum class Class {
     Zero,
-    Denormal,     // also the pseudo-denormal, which has the integer bit
+    Denormal,  // also the pseudo-denormal, which has the integer bit
     Normal,
     Infinity,
     NotANumber,

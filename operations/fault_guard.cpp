@@ -117,10 +117,14 @@ void Disarm(std::uint32_t UsualMxcsr) {
 
 std::string DescribeFault(int Signal) {
   switch (Signal) {
-    case SIGFPE: return "floating-point exception in a protected call";
-    case SIGSEGV: return "access violation in a protected call";
-    case SIGBUS: return "bus error in a protected call";
-    default: return "illegal instruction in a protected call";
+    case SIGFPE:
+      return "floating-point exception in a protected call";
+    case SIGSEGV:
+      return "access violation in a protected call";
+    case SIGBUS:
+      return "bus error in a protected call";
+    default:
+      return "illegal instruction in a protected call";
   }
 }
 

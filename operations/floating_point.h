@@ -11,9 +11,8 @@ inline constexpr std::uint16_t DivisionByZeroMask = 0x0004;
 inline constexpr std::uint16_t OverflowMask = 0x0008;
 inline constexpr std::uint16_t UnderflowMask = 0x0010;
 inline constexpr std::uint16_t PrecisionMask = 0x0020;
-inline constexpr std::uint16_t AllExceptionMasks = InvalidMask | DenormalMask |
-                                                   DivisionByZeroMask | OverflowMask |
-                                                   UnderflowMask | PrecisionMask;
+inline constexpr std::uint16_t AllExceptionMasks =
+    InvalidMask | DenormalMask | DivisionByZeroMask | OverflowMask | UnderflowMask | PrecisionMask;
 
 // Bit 6 of the control word is reserved; processors read it back as 1 whatever was loaded.
 inline constexpr std::uint16_t ControlWordReservedBit = 0x0040;
@@ -37,8 +36,8 @@ inline constexpr std::uint16_t InfinityControl = 0x1000;
 // and overflow raise exceptions; denormal, underflow and inexact are masked; 64-bit
 // significand; round to nearest, ties to even.
 inline constexpr std::uint16_t ProgramControlWord = InfinityControl | ExtendedPrecision |
-                                                    RoundToNearest | DenormalMask |
-                                                    UnderflowMask | PrecisionMask;
+                                                    RoundToNearest | DenormalMask | UnderflowMask |
+                                                    PrecisionMask;
 static_assert(ProgramControlWord == 0x1332);
 
 // The same precision and rounding with all six exceptions masked, for the conversions.

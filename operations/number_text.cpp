@@ -56,9 +56,9 @@ constexpr std::uint64_t ExactAccumulatorLimit = 1844674407370955160u;
 // power of ten they are to be scaled by.
 struct DecimalText {
   bool negative = false;
-  std::uint64_t leading = 0;   // the digits that fit the accumulator exactly
-  std::string_view trailing;   // the digits beyond them, possibly with the separator inside
-  std::int64_t scale = 0;      // the exponent minus the count of fraction digits
+  std::uint64_t leading = 0;           // the digits that fit the accumulator exactly
+  std::string_view trailing;           // the digits beyond them, possibly with the separator inside
+  std::int64_t scale = 0;              // the exponent minus the count of fraction digits
   std::int64_t significantDigits = 0;  // from the first digit that is not 0
 };
 
@@ -206,13 +206,13 @@ std::optional<std::int32_t> ReadDecimal(std::string_view Text) {
 
 constexpr int SignificantDigits = 15;
 constexpr int RoundingDigits = 18;
-constexpr std::uint64_t RoundingLow = 100000000000000000u;    // 10^17
-constexpr std::uint64_t RoundingHigh = 1000000000000000000u;  // 10^18
-constexpr std::uint64_t DroppedDigitsBase = 1000;             // digits 16 to 18
-constexpr std::uint64_t HalfDroppedDigits = 500;              // the 16th digit is 5 or more
+constexpr std::uint64_t RoundingLow = 100000000000000000u;      // 10^17
+constexpr std::uint64_t RoundingHigh = 1000000000000000000u;    // 10^18
+constexpr std::uint64_t DroppedDigitsBase = 1000;               // digits 16 to 18
+constexpr std::uint64_t HalfDroppedDigits = 500;                // the 16th digit is 5 or more
 constexpr std::uint64_t FifteenDigitsHigh = 1000000000000000u;  // 10^15
-constexpr int FixedHighest = 15;   // fixed notation for exponents up to this
-constexpr int FixedLowest = -3;    // and down to this
+constexpr int FixedHighest = 15;  // fixed notation for exponents up to this
+constexpr int FixedLowest = -3;   // and down to this
 
 // floor(N * log10(2)) for the whole exponent range of the format.
 int FloorLog10OfPowerOfTwo(int N) {

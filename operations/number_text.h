@@ -21,14 +21,14 @@ struct ConversionError : std::runtime_error {
 void FilterOperandKey(char& Key);
 
 // A decimal number with an optional exponent, in the current decimal separator.
-Extended ParseOperandFloat(std::string_view Text);        // throws ConversionError
+Extended ParseOperandFloat(std::string_view Text);  // throws ConversionError
 // A 32-bit whole number, decimal or hexadecimal.
 std::int32_t ParseOperandInteger(std::string_view Text);  // throws ConversionError
 // The value with 15 significant digits in the current decimal separator; never fails.
 std::string FormatResult(Extended Value);
 
-char DecimalSeparator();               // the process-wide separator now in force
+char DecimalSeparator();  // the process-wide separator now in force
 void SetDecimalSeparator(char Separator);
-void LoadDecimalSeparator();           // read it from the user's locale
+void LoadDecimalSeparator();  // read it from the user's locale
 
 }  // namespace operations

@@ -10,10 +10,10 @@ namespace operations {
 // to 1E27).
 namespace power_of_ten {
 
-inline constexpr int UnitsCount = 32;          // 1E0 ... 1E31
-inline constexpr int ThirtyTwoStep = 32;       // 1E32, 1E64, ... 1E480
+inline constexpr int UnitsCount = 32;     // 1E0 ... 1E31
+inline constexpr int ThirtyTwoStep = 32;  // 1E32, 1E64, ... 1E480
 inline constexpr int ThirtyTwosCount = 15;
-inline constexpr int FiveTwelveStep = 512;     // 1E512, 1E1024, ... 1E4608
+inline constexpr int FiveTwelveStep = 512;  // 1E512, 1E1024, ... 1E4608
 inline constexpr int FiveTwelvesCount = 9;
 
 // No scaling reaches this magnitude of exponent; callers handle it before scaling.

@@ -1,9 +1,9 @@
 #include "platform/display.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <string_view>
+
+#include <xcb/xcb.h>
 
 namespace platform {
 namespace {
@@ -35,7 +35,8 @@ std::optional<std::string> DisplayProblem() {
   std::string const display(Variable("DISPLAY"));
   if (!chosen.empty() && chosen != X11Platform) return std::nullopt;
   if (display.empty()) return "no display to show the window on (DISPLAY is not set)";
-  if (!ServerAnswers(display)) return "no display to show the window on (cannot connect to DISPLAY=" + display + ")";
+  if (!ServerAnswers(display))
+    return "no display to show the window on (cannot connect to DISPLAY=" + display + ")";
   return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 #include "platform/executable_path.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform {
 

@@ -1,12 +1,5 @@
 #include "platform/frame_extents.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QWindow>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +9,12 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <xcb/xcb.h>
 
 namespace platform {
 namespace {
@@ -45,18 +44,22 @@ xcb_connection_t* X11Connection() {
 
 xcb_atom_t Atom(xcb_connection_t* Connection, std::string_view Name) {
   auto reply = Owned(xcb_intern_atom_reply(
-      Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(Name.size()), Name.data()), nullptr));
+      Connection,
+      xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(Name.size()), Name.data()),
+      nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-std::optional<std::vector<std::uint32_t>> PropertyValues(xcb_connection_t* Connection, xcb_window_t Window,
-                                                          xcb_atom_t Property, xcb_atom_t Type) {
+std::optional<std::vector<std::uint32_t>> PropertyValues(xcb_connection_t* Connection,
+                                                         xcb_window_t Window, xcb_atom_t Property,
+                                                         xcb_atom_t Type) {
   constexpr std::uint32_t MaxValues = 1024;
   auto reply = Owned(xcb_get_property_reply(
       Connection, xcb_get_property(Connection, 0, Window, Property, Type, 0, MaxValues), nullptr));
   if (!reply || reply->format != 32 || reply->type != Type) return std::nullopt;
   auto const* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+  return std::vector<std::uint32_t>(values,
+                                    values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 xcb_window_t RootOf(xcb_connection_t* Connection) {
@@ -73,16 +76,18 @@ bool EwmhWindowManagerRuns(xcb_connection_t* Connection) {
 }
 
 bool WindowManagerSupports(xcb_connection_t* Connection, xcb_atom_t Feature) {
-  auto const supported =
-      PropertyValues(Connection, RootOf(Connection), Atom(Connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  auto const supported = PropertyValues(Connection, RootOf(Connection),
+                                        Atom(Connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
   return supported && std::find(supported->begin(), supported->end(), Feature) != supported->end();
 }
 
-std::optional<QMargins> ReadFrameExtents(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Extents) {
+std::optional<QMargins> ReadFrameExtents(xcb_connection_t* Connection, xcb_window_t Window,
+                                         xcb_atom_t Extents) {
   auto const values = PropertyValues(Connection, Window, Extents, XCB_ATOM_CARDINAL);
   if (!values || values->size() != ExtentCount) return std::nullopt;
   auto const& v = *values;
-  return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+  return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                  static_cast<int>(v[3]));
 }
 
 void SendFrameRequest(xcb_connection_t* Connection, xcb_window_t Window) {
@@ -138,7 +143,8 @@ std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
   auto const window = static_cast<xcb_window_t>(Window.winId());
   xcb_atom_t const extents = Atom(connection, "_NET_FRAME_EXTENTS");
   if (auto const known = ReadFrameExtents(connection, window, extents)) return known;
-  if (!WindowManagerSupports(connection, Atom(connection, "_NET_REQUEST_FRAME_EXTENTS"))) return std::nullopt;
+  if (!WindowManagerSupports(connection, Atom(connection, "_NET_REQUEST_FRAME_EXTENTS")))
+    return std::nullopt;
   SendFrameRequest(connection, window);
   auto const deadline = std::chrono::steady_clock::now() + FrameAnswerTimeout;
   do {
@@ -151,7 +157,8 @@ std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
 void WatchFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Changed) {
   xcb_connection_t* const connection = X11Connection();
   if (connection == nullptr) return;
-  new FrameExtentsFilter(connection, static_cast<xcb_window_t>(Window.winId()), Owner, std::move(Changed));
+  new FrameExtentsFilter(connection, static_cast<xcb_window_t>(Window.winId()), Owner,
+                         std::move(Changed));
 }
 
 }  // namespace platform

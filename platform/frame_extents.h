@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QMargins>
-
 #include <functional>
 #include <optional>
+
+#include <QMargins>
 
 class QObject;
 class QWindow;

@@ -1,11 +1,12 @@
 #include "platform/session_end.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
-#include <csignal>
 #include <sys/signalfd.h>
 #include <unistd.h>
+
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
 
 namespace platform {
 namespace {

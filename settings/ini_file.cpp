@@ -11,7 +11,8 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key,
   }
 }
 
-void TIniFile::WriteInteger(const std::string& Section, const std::string& Key, std::int32_t Value) {
+void TIniFile::WriteInteger(const std::string& Section, const std::string& Key,
+                            std::int32_t Value) {
   WriteString(Section, Key, std::to_string(Value));
 }
 

@@ -1,5 +1,10 @@
 #include "settings/profile_writer.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -7,14 +12,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <random>
 #include <stdexcept>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,8 @@ using namespace std::string_view_literals;
 using Offset = std::uint64_t;
 
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr mode_t NewFileMode = 0666;  // less the umask (or the folder's default ACL), as any new file
+constexpr mode_t NewFileMode =
+    0666;  // less the umask (or the folder's default ACL), as any new file
 constexpr mode_t PrivateMode = 0600;  // a replacement's, until it takes the old file's bits
 constexpr int MaximumLinkHops = 40;
 constexpr std::size_t ChunkSize = 64 * 1024;
@@ -83,7 +85,8 @@ std::string ReadAt(int File, Offset From, std::size_t Size) {
   std::string bytes(Size, '\0');
   std::size_t done = 0;
   while (done < Size) {
-    ssize_t const count = pread(File, bytes.data() + done, Size - done, static_cast<off_t>(From + done));
+    ssize_t const count =
+        pread(File, bytes.data() + done, Size - done, static_cast<off_t>(From + done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) ThrowSystemError("read");
     if (count == 0) break;
@@ -124,7 +127,8 @@ void CopyRange(int In, int Out, Offset From, std::optional<Offset> To) {
     loff_t position = static_cast<loff_t>(From);
     ssize_t const count = copy_file_range(In, &position, Out, nullptr, want, 0);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    if (count < 0 &&
+        (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
       return CopyThroughBuffer(In, Out, From, To);
     }
     if (count < 0) ThrowSystemError("copy");
@@ -191,7 +195,8 @@ class LineReader {
       }
     }
     std::string_view const seen = inChunk ? *inChunk : std::string_view(held_);
-    line.text = seen.substr(0, std::min<Offset>({seen.size(), line.textEnd - line.start, prefixLimit_}));
+    line.text =
+        seen.substr(0, std::min<Offset>({seen.size(), line.textEnd - line.start, prefixLimit_}));
     return line;
   }
 
@@ -216,7 +221,7 @@ class LineReader {
   std::size_t used_ = 0;
   Offset offset_ = 0;  // where the chunk begins in the file
   bool atEnd_;
-  std::string held_;   // the start of a line that runs over chunks
+  std::string held_;  // the start of a line that runs over chunks
 };
 
 std::string_view Trimmed(std::string_view Text) {
@@ -237,7 +242,8 @@ bool SameName(std::string_view A, std::string_view B) {
 // The name of a section header line "[name]", if the line is one. Most lines are not:
 // they are told by their first character other than a blank.
 std::optional<std::string_view> SectionName(std::string_view Text) {
-  auto const start = std::find_if(Text.begin(), Text.end(), [](char C) { return C != ' ' && C != '\t'; });
+  auto const start =
+      std::find_if(Text.begin(), Text.end(), [](char C) { return C != ' ' && C != '\t'; });
   if (start == Text.end() || *start != '[') return std::nullopt;
   Text.remove_prefix(static_cast<std::size_t>(start - Text.begin()) + 1);
   return Text.substr(0, Text.find(']'));
@@ -321,7 +327,8 @@ class ChangeFinder {
 
  private:
   std::optional<Change> NewValue(Offset From, Offset To) const {
-    if (To - From == value_.size() && ReadAt(file_, From, value_.size()) == value_) return std::nullopt;
+    if (To - From == value_.size() && ReadAt(file_, From, value_.size()) == value_)
+      return std::nullopt;
     return Change{From, To, std::string(value_)};
   }
 
@@ -342,7 +349,9 @@ class ChangeFinder {
     return {};
   }
 
-  std::string KeyLine() const { return std::string(key_) + "=" + std::string(value_) + std::string(newline_); }
+  std::string KeyLine() const {
+    return std::string(key_) + "=" + std::string(value_) + std::string(newline_);
+  }
 
   int file_;
   std::string_view section_;
@@ -376,7 +385,9 @@ bool Writable(const std::string& Path, const struct stat& Status) {
 // The file written and the names of the writers' own files beside it.
 struct Target {
   explicit Target(std::string FinalPath)
-      : path(std::move(FinalPath)), folder(platform::FolderOf(path)), name(path.substr(folder.size())) {}
+      : path(std::move(FinalPath)),
+        folder(platform::FolderOf(path)),
+        name(path.substr(folder.size())) {}
 
   std::string Folder() const { return folder.empty() ? "." : folder; }
   std::string LockPath() const { return folder + "." + name + ".lock"; }
@@ -486,7 +497,9 @@ void Replace(const Target& File, int Old, const std::optional<struct stat>& OldS
 
 // Whether the names would be found again as written, each in its place.
 bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view Value) {
-  auto hasLineBreak = [](std::string_view Text) { return Text.find_first_of("\r\n") != std::string_view::npos; };
+  auto hasLineBreak = [](std::string_view Text) {
+    return Text.find_first_of("\r\n") != std::string_view::npos;
+  };
   std::string_view const key = Trimmed(Key);
   return !hasLineBreak(Section) && !hasLineBreak(Key) && !hasLineBreak(Value) &&
          Section.find(']') == std::string_view::npos && Key.find('=') == std::string_view::npos &&
@@ -503,7 +516,8 @@ bool WriteKey(const std::string& Path, std::string_view Section, std::string_vie
   Target const file(*finalPath);
 
   struct stat folderStatus;
-  if (stat(file.Folder().c_str(), &folderStatus) != 0 || !Writable(file.Folder(), folderStatus)) return false;
+  if (stat(file.Folder().c_str(), &folderStatus) != 0 || !Writable(file.Folder(), folderStatus))
+    return false;
   struct stat fileStatus;
   bool const exists = stat(file.path.c_str(), &fileStatus) == 0;
   if (!exists && errno != ENOENT) return false;

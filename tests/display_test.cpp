@@ -1,11 +1,11 @@
 // The choice of window system from the environment the program starts in.
-#include <gtest/gtest.h>
+#include "platform/display.h"
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "platform/display.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,13 +27,14 @@ TEST(Display, X11IsPreferredWhereDisplayIsSetUnlessThePlatformIsChosen) {
     std::optional<std::string> display, chosen, platform;
   };
   const Case cases[] = {
-      {":5", std::nullopt, "xcb"},       // a Wayland desktop with XWayland, or an X desktop
+      {":5", std::nullopt, "xcb"},  // a Wayland desktop with XWayland, or an X desktop
       {":5", "", "xcb"},
-      {":5", "wayland", "wayland"},      // the user's choice stands
+      {":5", "wayland", "wayland"},  // the user's choice stands
       {":5", "offscreen", "offscreen"},
       {std::nullopt, std::nullopt, std::nullopt},
   };
-  std::optional<std::string> const savedDisplay = Variable("DISPLAY"), savedPlatform = Variable("QT_QPA_PLATFORM");
+  std::optional<std::string> const savedDisplay = Variable("DISPLAY"),
+                                   savedPlatform = Variable("QT_QPA_PLATFORM");
   for (const Case& each : cases) {
     SetVariable("DISPLAY", each.display);
     SetVariable("QT_QPA_PLATFORM", each.chosen);

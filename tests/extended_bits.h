@@ -1,10 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <ios>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "operations/extended_bits.h"
 
@@ -12,7 +12,7 @@
 namespace extended_patterns {
 inline constexpr std::uint16_t Negative = operations::ExtendedBits::SignBit;
 inline constexpr std::uint16_t AllOnes = operations::ExtendedBits::ExponentMask;  // not finite
-inline constexpr std::uint16_t One = operations::ExtendedBits::ExponentBias;  // 1.0's exponent
+inline constexpr std::uint16_t One = operations::ExtendedBits::ExponentBias;      // 1.0's exponent
 inline constexpr std::uint64_t Integer = operations::ExtendedBits::IntegerBit;
 inline constexpr std::uint64_t Quiet = Integer >> 1;  // the top fraction bit
 }  // namespace extended_patterns

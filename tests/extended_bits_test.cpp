@@ -1,9 +1,9 @@
 #include "operations/extended_bits.h"
 
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include "extended_bits.h"
 

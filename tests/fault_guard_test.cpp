@@ -1,9 +1,9 @@
 #include "operations/fault_guard.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 #include "operations/floating_point.h"
 

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "fake_field.h"
-#include "operation_fixture.h"
 #include "libraries/library_functions.h"
+#include "operation_fixture.h"
 #include "operations/number_text.h"
 #include "operations/operations.h"
 #include "trigonometry_reference.h"

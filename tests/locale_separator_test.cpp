@@ -1,10 +1,10 @@
 #include "platform/locale_separator.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "decimal_separator_guard.h"
 #include "operations/number_text.h"
@@ -33,7 +33,8 @@ class ScopedEnvironment {
 };
 
 // Compiles a locale of the system's sources into Folder.
-void CompileLocale(const std::string& Source, const std::filesystem::path& Folder, const std::string& Name) {
+void CompileLocale(const std::string& Source, const std::filesystem::path& Folder,
+                   const std::string& Name) {
   std::string const command =
       "localedef -i " + Source + " -f UTF-8 " + (Folder / Name).string() + " >/dev/null 2>&1";
   (void)std::system(command.c_str());
@@ -52,7 +53,8 @@ TEST(LocaleSeparator, UnknownLocaleGivesThePoint) {
 TEST(LocaleSeparator, RussianLocaleGivesTheCommaAndTheNumberTextFollows) {
   TemporaryFolder folder;
   CompileLocale("ru_RU", folder.Path(), "ru_RU.UTF-8");
-  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "ru_RU.UTF-8")) << "localedef could not build it";
+  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "ru_RU.UTF-8"))
+      << "localedef could not build it";
   ScopedEnvironment path("LOCPATH", folder.Path().string());
   ScopedEnvironment all("LC_ALL", "ru_RU.UTF-8");
   EXPECT_EQ(platform::LocaleDecimalSeparator(), ',');

@@ -1,7 +1,5 @@
 #include "operations/number_text.h"
 
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "extended_bits.h"
 #include "operation_fixture.h"
@@ -64,10 +64,22 @@ struct FloatCase {
 
 TEST_F(NumberText, ParseFloatAcceptsTheGrammar) {
   const FloatCase cases[] = {
-      {"0", 0.0L},           {"007", 7.0L},        {"1,5", 1.5L},      {"  12,5  ", 12.5L},
-      {",5", 0.5L},          {"5,", 5.0L},         {",", 0.0L},        {"0,1", 0.1L},
-      {"+7", 7.0L},          {"-2,5", -2.5L},      {"2e3", 2000.0L},   {"2E", 2.0L},
-      {"2E+", 2.0L},         {"1,5E3", 1500.0L},   {"1e-5", 1e-5L},    {" -,25e+2 ", -25.0L},
+      {"0", 0.0L},
+      {"007", 7.0L},
+      {"1,5", 1.5L},
+      {"  12,5  ", 12.5L},
+      {",5", 0.5L},
+      {"5,", 5.0L},
+      {",", 0.0L},
+      {"0,1", 0.1L},
+      {"+7", 7.0L},
+      {"-2,5", -2.5L},
+      {"2e3", 2000.0L},
+      {"2E", 2.0L},
+      {"2E+", 2.0L},
+      {"1,5E3", 1500.0L},
+      {"1e-5", 1e-5L},
+      {" -,25e+2 ", -25.0L},
       {"123456789012345678", 123456789012345678.0L},
       {"0000000000000000000000001", 1.0L},
       {"10000000000000000000000000", 1e25L},  // beyond 19 digits, still exact
@@ -121,7 +133,8 @@ TEST_F(NumberText, ParseFloatBelowTheRangeBecomesDenormalOrZero) {
 }
 
 TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
-  for (const std::string& text : {std::string("1E4933"), std::string("1E-4945"), std::string("2,5")}) {
+  for (const std::string& text :
+       {std::string("1E4933"), std::string("1E-4945"), std::string("2,5")}) {
     try {
       ParseOperandFloat(text);
     } catch (const ConversionError&) {
@@ -144,9 +157,8 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
     const char* name;
     std::uint16_t controlWord;
   } modes[] = {
-      {"rounding toward zero, 53 bits",
-       (operations::ProgramControlWord & ~PrecisionAndRounding) | RoundTowardZero |
-           DoublePrecision},
+      {"rounding toward zero, 53 bits", (operations::ProgramControlWord & ~PrecisionAndRounding) |
+                                            RoundTowardZero | DoublePrecision},
       {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
   };
   for (const auto& mode : modes) {
@@ -198,19 +210,33 @@ TEST_F(NumberText, ParseIntegerAcceptsDecimalAndHexadecimal) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"0", 0},           {" 42", 42},        {"+42", 42},         {"-42", -42},
-      {"007", 7},         {"2147483647", 2147483647},              {"-2147483648", INT32_MIN},
-      {"000000000002147483647", 2147483647},  {"$1F", 31},         {"x1F", 31},
-      {"X1f", 31},        {"0x1f", 31},       {"0X1F", 31},        {"$FFFFFFFF", -1},
-      {"$80000000", INT32_MIN},               {"$000000000000001", 1}, {"  $7fffffff", INT32_MAX},
+      {"0", 0},
+      {" 42", 42},
+      {"+42", 42},
+      {"-42", -42},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"000000000002147483647", 2147483647},
+      {"$1F", 31},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"0x1f", 31},
+      {"0X1F", 31},
+      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},
+      {"$000000000000001", 1},
+      {"  $7fffffff", INT32_MAX},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseOperandInteger(c.text), c.value) << c.text;
 }
 
 TEST_F(NumberText, ParseIntegerRejectsTextOutsideTheGrammarOrRange) {
-  for (const char* text : {"", "   ", "42 ", "2147483648", "-2147483649", "99999999999999999999",
-                           "1,5", "$100000000", "-$1", "+$1", "$-1", "$", "0x", "x", "-", "+",
-                           "1e3", "$1G", "0x 1", "\t1", "1-"}) {
+  for (const char* text :
+       {"",     "   ",        "42 ", "2147483648", "-2147483649", "99999999999999999999",
+        "1,5",  "$100000000", "-$1", "+$1",        "$-1",         "$",
+        "0x",   "x",          "-",   "+",          "1e3",         "$1G",
+        "0x 1", "\t1",        "1-"}) {
     EXPECT_THROW(ParseOperandInteger(text), ConversionError) << '"' << text << '"';
   }
 }

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "boundary_probe.h"
 #include "fake_field.h"
 #include "fault_library.h"
-#include "operation_fixture.h"
 #include "libraries/library_functions.h"
+#include "operation_fixture.h"
 #include "operations/operations.h"
 
 namespace {

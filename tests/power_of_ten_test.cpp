@@ -1,10 +1,10 @@
 #include "operations/power_of_ten.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <span>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "extended_bits.h"
 
@@ -22,7 +22,7 @@ TEST(PowerOfTen, EveryConstantIsTheNearestExtendedValue) {
   const struct {
     const char* name;
     std::span<const long double> constants;
-    int step;           // constants[i] is 1E(step * (firstMultiple + i))
+    int step;  // constants[i] is 1E(step * (firstMultiple + i))
     int firstMultiple;
   } tables[] = {
       {"Units", pot::Units, 1, 0},

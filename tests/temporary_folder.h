@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -7,13 +9,12 @@
 #include <string>
 #include <system_error>
 
-#include <stdlib.h>
-
 // A folder of the test's own, removed with everything in it when the test ends.
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "calculator-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "calculator-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     }

@@ -1,17 +1,17 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "boundary_probe.h"
 #include "fake_field.h"
 #include "fault_library.h"
-#include "operation_fixture.h"
 #include "libraries/library_functions.h"
+#include "operation_fixture.h"
 #include "operations/operations.h"
 #include "x87_environment.h"
 
@@ -168,7 +168,7 @@ struct MisbehavingLibrary {
 void PrintTo(const MisbehavingLibrary& Library, std::ostream* Out) { *Out << Library.name; }
 
 class LibraryMisbehaviour : public TwoOperandOperation,
-                           public ::testing::WithParamInterface<MisbehavingLibrary> {
+                            public ::testing::WithParamInterface<MisbehavingLibrary> {
  protected:
   void SetUp() override {
     TwoOperandOperation::SetUp();

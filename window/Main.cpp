@@ -1,5 +1,8 @@
 #include "window/Main.h"
 
+#include <array>
+#include <optional>
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -8,9 +11,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QWindow>
-
-#include <array>
-#include <optional>
 
 #include "libraries/library_functions.h"
 #include "operations/number_text.h"
@@ -31,8 +31,8 @@ constexpr double FullOpacity = 255.0;
 // The caption bar and frames assumed until the window system tells the real ones.
 constexpr int AssumedCaptionHeight = 19;
 constexpr int AssumedFrameWidth = 3;
-constexpr QMargins AssumedFrame(AssumedFrameWidth, AssumedCaptionHeight + AssumedFrameWidth, AssumedFrameWidth,
-                                AssumedFrameWidth);
+constexpr QMargins AssumedFrame(AssumedFrameWidth, AssumedCaptionHeight + AssumedFrameWidth,
+                                AssumedFrameWidth, AssumedFrameWidth);
 
 constexpr const char* SettingsFileName = "Config.ini";
 
@@ -79,7 +79,7 @@ char ControlChordCharacter(int Key) {
   constexpr char NoCharacter = '\0';
   if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<char>(Key - Qt::Key_A + 1);
   static constexpr std::pair<int, char> OtherChords[] = {
-      {Qt::Key_BracketLeft, '\x1B'}, {Qt::Key_Backslash, '\x1C'}, {Qt::Key_BracketRight, '\x1D'},
+      {Qt::Key_BracketLeft, '\x1B'}, {Qt::Key_Backslash, '\x1C'},  {Qt::Key_BracketRight, '\x1D'},
       {Qt::Key_AsciiCircum, '\x1E'}, {Qt::Key_Underscore, '\x1F'}, {Qt::Key_Backspace, '\x7F'},
       {Qt::Key_Return, '\n'},        {Qt::Key_Enter, '\n'},
   };
@@ -145,9 +145,9 @@ void TForm1::ApplyLook() {
   setWindowOpacity(AlphaBlendValue / FullOpacity);
 
   setFont(WindowFont(FontKind::Regular8));
-  std::initializer_list<QWidget*> const boldSmall = {Label1,       Label2,       Label3,       More,
-                                                    Less,         SpeedButton5, SpeedButton6, SpeedButton7,
-                                                    SpeedButton8, SpeedButton9, SpeedButton10};
+  std::initializer_list<QWidget*> const boldSmall = {
+      Label1,       Label2,       Label3,       More,         Less,         SpeedButton5,
+      SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
   for (QWidget* control : boldSmall) {
     control->setFont(WindowFont(FontKind::Bold8));
   }
@@ -160,18 +160,25 @@ void TForm1::PrepareEditFields() {
   for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) field->installEventFilter(this);
   // Text reaches an operand field only by typing, through the key filter, or by pasting
   // (the form refuses drops).
-  for (QLineEdit* field : {Edit1, Edit2, Edit4}) field->setAttribute(Qt::WA_InputMethodEnabled, false);
+  for (QLineEdit* field : {Edit1, Edit2, Edit4})
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void TForm1::BindEvents() {
   using Handler = void (TForm1::*)(QObject*);
   const std::pair<QToolButton*, Handler> buttons[] = {
-      {SpeedButton3, &TForm1::SpeedButton3Click},   {SpeedButton4, &TForm1::SpeedButton4Click},
-      {SpeedButton1, &TForm1::SpeedButton1Click},   {SpeedButton2, &TForm1::SpeedButton2Click},
-      {More, &TForm1::MoreClick},                   {Less, &TForm1::LessClick},
-      {SpeedButton7, &TForm1::SpeedButton7Click},   {SpeedButton8, &TForm1::SpeedButton8Click},
-      {SpeedButton9, &TForm1::SpeedButton9Click},   {SpeedButton10, &TForm1::SpeedButton10Click},
-      {SpeedButton5, &TForm1::SpeedButton5Click},   {SpeedButton6, &TForm1::SpeedButton6Click},
+      {SpeedButton3, &TForm1::SpeedButton3Click},
+      {SpeedButton4, &TForm1::SpeedButton4Click},
+      {SpeedButton1, &TForm1::SpeedButton1Click},
+      {SpeedButton2, &TForm1::SpeedButton2Click},
+      {More, &TForm1::MoreClick},
+      {Less, &TForm1::LessClick},
+      {SpeedButton7, &TForm1::SpeedButton7Click},
+      {SpeedButton8, &TForm1::SpeedButton8Click},
+      {SpeedButton9, &TForm1::SpeedButton9Click},
+      {SpeedButton10, &TForm1::SpeedButton10Click},
+      {SpeedButton5, &TForm1::SpeedButton5Click},
+      {SpeedButton6, &TForm1::SpeedButton6Click},
   };
   for (const auto& [button, handler] : buttons) {
     connect(button, &QToolButton::clicked, this,
@@ -248,7 +255,8 @@ void TForm1::setVisible(bool Visible) {
 bool TForm1::event(QEvent* Event) {
   bool const handled = QWidget::event(Event);
   // An activated window with no field in focus gives it to the first tab stop.
-  if (Event->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
+  if (Event->type() == QEvent::WindowActivate &&
+      qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
     Edit1->setFocus(Qt::ActiveWindowFocusReason);
   }
   // The window is never full screen or maximised; one the window manager made so goes back
@@ -269,8 +277,8 @@ void TForm1::SetShown(QWidget* Control, bool Shown) {
 }
 
 void TForm1::SetLowerAreaShown(bool Shown) {
-  std::array<QWidget*, 8> const lowerArea = {Panel1,       Edit4,        Edit5,        Label3,
-                                             SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
+  std::array<QWidget*, 8> const lowerArea = {
+      Panel1, Edit4, Edit5, Label3, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
   for (QWidget* control : lowerArea) SetShown(control, Shown);
 }
 
@@ -311,9 +319,15 @@ void TForm1::SpeedButton5Click(QObject*) { RunTwoOperand(Procent); }
 
 void TForm1::SpeedButton7Click(QObject*) { RunOneOperand(Square, operations::OperandParse::Float); }
 void TForm1::SpeedButton8Click(QObject*) { RunOneOperand(Root, operations::OperandParse::Integer); }
-void TForm1::SpeedButton9Click(QObject*) { RunOneOperand(Absolut, operations::OperandParse::Integer); }
-void TForm1::SpeedButton10Click(QObject*) { RunOneOperand(Sinus, operations::OperandParse::Integer); }
-void TForm1::SpeedButton6Click(QObject*) { RunOneOperand(Cosinus, operations::OperandParse::Integer); }
+void TForm1::SpeedButton9Click(QObject*) {
+  RunOneOperand(Absolut, operations::OperandParse::Integer);
+}
+void TForm1::SpeedButton10Click(QObject*) {
+  RunOneOperand(Sinus, operations::OperandParse::Integer);
+}
+void TForm1::SpeedButton6Click(QObject*) {
+  RunOneOperand(Cosinus, operations::OperandParse::Integer);
+}
 
 // ---- Keys and focus -----------------------------------------------------------------
 

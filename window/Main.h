@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMargins>
-#include <QWidget>
-
 #include <functional>
 #include <optional>
+
+#include <QMargins>
+#include <QWidget>
 
 #include "operations/operations.h"
 #include "ui_Main.h"
@@ -77,7 +77,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void SetLowerAreaShown(bool Shown);
   bool FilterKeyPress(QObject* Field, QKeyEvent& Event);
   void RunTwoOperand(operations::TwoOperandFunction LibraryFunction);
-  void RunOneOperand(operations::OneOperandFunction LibraryFunction, operations::OperandParse Parse);
+  void RunOneOperand(operations::OneOperandFunction LibraryFunction,
+                     operations::OperandParse Parse);
 
   QPoint place_;
   int clientWidth_;

@@ -9,11 +9,13 @@ namespace {
 // A tool button as Qt presents it, except that its state follows what can be seen of it.
 class ClippedButtonAccessible : public QAccessibleWidget {
  public:
-  explicit ClippedButtonAccessible(QToolButton* Button) : QAccessibleWidget(Button, QAccessible::Button) {}
+  explicit ClippedButtonAccessible(QToolButton* Button)
+      : QAccessibleWidget(Button, QAccessible::Button) {}
 
   QString text(QAccessible::Text Kind) const override {
     QString const own = QAccessibleWidget::text(Kind);
-    if (Kind == QAccessible::Name && own.isEmpty()) return button()->text().remove(QLatin1Char('&'));
+    if (Kind == QAccessible::Name && own.isEmpty())
+      return button()->text().remove(QLatin1Char('&'));
     return own;
   }
 

@@ -1,10 +1,12 @@
 // The calculator's entry: the floating-point mode, the decimal separator, the application,
 // the window, and the loop until a close request, "Exit" or the end of the session.
-#include <QApplication>
-#include <QIcon>
+#include "window/Main.h"
 
 #include <cstdio>
 #include <iostream>
+
+#include <QApplication>
+#include <QIcon>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
@@ -12,7 +14,6 @@
 #include "platform/display.h"
 #include "platform/session_end.h"
 #include "settings/profile_writer.h"
-#include "window/Main.h"
 #include "window/command_line.h"
 #include "window/locale_watcher.h"
 #include "window/qt_translations.h"

@@ -10,7 +10,7 @@
 // only a thin raised frame under the pointer and a sunken one while pressed.
 class WindowStyle : public QProxyStyle {
  public:
-  static constexpr int ToolTipDelay = 500;       // milliseconds
+  static constexpr int ToolTipDelay = 500;  // milliseconds
   static constexpr int FlatFrameWidth = 1;
 
   int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,

@@ -23,12 +23,8 @@ ARITHMETIC_EXPORT Extended Absolut(double Operand) {
 
 // The C library's extended sine and cosine reduce the angle against enough bits of pi for
 // the whole double range, which the bare fsin and fcos instructions do not.
-ARITHMETIC_EXPORT Extended Sinus(double Operand) {
-  return sinl(static_cast<Extended>(Operand));
-}
+ARITHMETIC_EXPORT Extended Sinus(double Operand) { return sinl(static_cast<Extended>(Operand)); }
 
-ARITHMETIC_EXPORT Extended Cosinus(double Operand) {
-  return cosl(static_cast<Extended>(Operand));
-}
+ARITHMETIC_EXPORT Extended Cosinus(double Operand) { return cosl(static_cast<Extended>(Operand)); }
 
 }  // extern "C"

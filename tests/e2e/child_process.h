@@ -1,16 +1,15 @@
 #pragma once
 
-#include <chrono>
-#include <csignal>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 // A program started for a test, with extra environment variables and its standard error
 // kept in a file. The process is killed, if still running, when the object goes.
@@ -28,7 +27,8 @@ class ChildProcess {
       dup2(nothing, STDIN_FILENO);
       dup2(nothing, STDOUT_FILENO);
       std::vector<char*> argv;
-      for (const std::string& argument : Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      for (const std::string& argument : Arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       execvp(argv[0], argv.data());
       _exit(126);

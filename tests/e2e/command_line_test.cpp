@@ -1,10 +1,11 @@
 // The real program asked what it is, with no display to open a window on.
-#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST(CommandLine, VersionAndHelpAnswerWithoutADisplayAndEndWithZero) {
   Answered const help = RunWithoutDisplay("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.output.rfind("Usage: calculator", 0), 0u) << help.output;
-  EXPECT_NE(help.output.find("Config.ini in " + std::string(PROGRAM_FOLDER) + "/"), std::string::npos)
+  EXPECT_NE(help.output.find("Config.ini in " + std::string(PROGRAM_FOLDER) + "/"),
+            std::string::npos)
       << help.output;
 }
 

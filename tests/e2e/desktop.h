@@ -2,14 +2,13 @@
 
 // A real X server (Xvfb) for end-to-end tests, optionally with a window manager on it, and
 // the real program driven through xdotool as a person would use it.
-#include <gtest/gtest.h>
-
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "child_process.h"
 #include "installed_program.h"
@@ -26,7 +25,9 @@ inline std::string Output(const std::string& Command) {
   return output;
 }
 
-inline void RunCommand(const std::string& Command) { ASSERT_EQ(std::system(Command.c_str()), 0) << Command; }
+inline void RunCommand(const std::string& Command) {
+  ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+}
 
 // Centres of the controls in the window, from its layout.
 struct Point {
@@ -43,8 +44,8 @@ struct OuterGeometry {
 };
 
 inline std::ostream& operator<<(std::ostream& Stream, const OuterGeometry& Geometry) {
-  return Stream << "outer corner " << Geometry.x << "," << Geometry.y << ", outer height " << Geometry.height
-                << ", client width " << Geometry.clientWidth;
+  return Stream << "outer corner " << Geometry.x << "," << Geometry.y << ", outer height "
+                << Geometry.height << ", client width " << Geometry.clientWidth;
 }
 
 // A virtual X server for the test, with no window manager unless one is started.
@@ -54,8 +55,8 @@ class Desktop : public ::testing::Test {
     int displayPipe[2];
     ASSERT_EQ(pipe(displayPipe), 0);
     server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen",
+                                 "0", "1280x1024x24", "-nolisten", "tcp"},
         std::vector<std::pair<std::string, std::string>>{});
     close(displayPipe[1]);
     char number[16] = {};
@@ -84,7 +85,8 @@ class Desktop : public ::testing::Test {
 
   // Starts a window manager by its command and waits until it has announced itself.
   void StartWindowManager(const std::vector<std::string>& Command) {
-    windowManager_ = std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
+    windowManager_ =
+        std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
     xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
     auto const deadline = std::chrono::steady_clock::now() + 10s;
     while (PropertyValues(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty()) {
@@ -98,13 +100,15 @@ class Desktop : public ::testing::Test {
   OuterGeometry Outer() {
     auto const window = static_cast<xcb_window_t>(std::stoul(window_));
     xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
-    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr);
+    xcb_get_geometry_reply_t* size =
+        xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr);
     xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
         Connection(), xcb_translate_coordinates(Connection(), window, root, 0, 0), nullptr);
     OuterGeometry outer{place->dst_x, place->dst_y, size->height, size->width};
     free(size);
     free(place);
-    std::vector<std::uint32_t> frame = PropertyValues(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    std::vector<std::uint32_t> frame =
+        PropertyValues(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     frame.resize(4);  // left, right, top, bottom
     outer.x -= static_cast<int>(frame[0]);
     outer.y -= static_cast<int>(frame[2]);
@@ -120,9 +124,10 @@ class Desktop : public ::testing::Test {
     command.push_back(Installed.ExecutablePath());
     command.insert(command.end(), Arguments.begin(), Arguments.end());
     program_ = std::make_unique<ChildProcess>(
-        command,
-        std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}}, Installed.ErrorsPath());
-    std::string const id = Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
+        command, std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}},
+        Installed.ErrorsPath());
+    std::string const id =
+        Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
     if (!window_.empty()) Output("xdotool windowfocus --sync " + window_);
     return window_;
@@ -136,17 +141,19 @@ class Desktop : public ::testing::Test {
     std::string const errors = ReadFile(Installed.ErrorsPath());
     if (!status) return ::testing::AssertionFailure() << "still running; it said: " << errors;
     if (WIFSIGNALED(*status)) {
-      return ::testing::AssertionFailure() << "killed by " << strsignal(WTERMSIG(*status)) << "; it said: " << errors;
+      return ::testing::AssertionFailure()
+             << "killed by " << strsignal(WTERMSIG(*status)) << "; it said: " << errors;
     }
     if (WEXITSTATUS(*status) != 0) {
-      return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(*status) << "; it said: " << errors;
+      return ::testing::AssertionFailure()
+             << "exit code " << WEXITSTATUS(*status) << "; it said: " << errors;
     }
     return ::testing::AssertionSuccess();
   }
 
   void Click(Point At, int Button = 1) {
-    RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(At.x) + " " + std::to_string(At.y) +
-        " click " + std::to_string(Button));
+    RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(At.x) + " " +
+               std::to_string(At.y) + " click " + std::to_string(Button));
     std::this_thread::sleep_for(50ms);
   }
   void Type(const std::string& Text) { RunCommand("xdotool type --delay 20 '" + Text + "'"); }
@@ -186,7 +193,9 @@ class Desktop : public ::testing::Test {
  private:
   static xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
+        Connection,
+        xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
+        nullptr);
     xcb_atom_t const value = reply->atom;
     free(reply);
     return value;
@@ -197,10 +206,13 @@ class Desktop : public ::testing::Test {
     return connection_;
   }
 
-  std::vector<std::uint32_t> PropertyValues(xcb_window_t Window, const char* Name, xcb_atom_t Type) {
+  std::vector<std::uint32_t> PropertyValues(xcb_window_t Window, const char* Name,
+                                            xcb_atom_t Type) {
     constexpr std::uint32_t MaxValues = 16;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        Connection(), xcb_get_property(Connection(), 0, Window, Atom(Connection(), Name), Type, 0, MaxValues), nullptr);
+        Connection(),
+        xcb_get_property(Connection(), 0, Window, Atom(Connection(), Name), Type, 0, MaxValues),
+        nullptr);
     std::vector<std::uint32_t> values;
     if (reply != nullptr && reply->format == 32 && reply->type == Type) {
       auto const* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
@@ -217,4 +229,3 @@ class Desktop : public ::testing::Test {
   std::string display_;
   std::string window_;
 };
-

@@ -27,14 +27,17 @@ TEST_F(Desktop, WindowOpensAtItsPlaceAndComputesFromTypedKeys) {
 
   RequestClose();
   EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=128\n[VALUE]\nEdit1=12\nEdit2=3\nEdit4=0\n");
+  EXPECT_EQ(ReadFile(program.SettingsPath()),
+            "[FORM]\nHeight=128\n[VALUE]\nEdit1=12\nEdit2=3\nEdit4=0\n");
 }
 
 TEST_F(Desktop, TheToolkitsOwnOptionsChangeNothing) {
   InstalledProgram program;
-  std::string const window = Start(program, {"-reverse", "-qwindowtitle", "Foo", "-geometry", "300x300+500+500",
-                                             "-platform", "offscreen", "-style", "windows"});
-  ASSERT_FALSE(window.empty()) << "no window named as always; it said: " << ReadFile(program.ErrorsPath());
+  std::string const window =
+      Start(program, {"-reverse", "-qwindowtitle", "Foo", "-geometry", "300x300+500+500",
+                      "-platform", "offscreen", "-style", "windows"});
+  ASSERT_FALSE(window.empty()) << "no window named as always; it said: "
+                               << ReadFile(program.ErrorsPath());
   std::string const geometry = Output("xdotool getwindowgeometry " + window);
   EXPECT_NE(geometry.find("Position: 279,154"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 241x128"), std::string::npos) << geometry;
@@ -79,7 +82,8 @@ TEST_F(Desktop, HiddenEdit4IsWrittenToo) {
   Click(Less);
   RequestClose();
   EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=7\n");
+  EXPECT_EQ(ReadFile(program.SettingsPath()),
+            "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=7\n");
 }
 
 TEST_F(Desktop, ExitEndsTheProgramWithoutTouchingTheSettings) {
@@ -97,7 +101,8 @@ TEST_F(Desktop, SettingsWrittenByHandChangeNothingAtTheNextStart) {
   WriteFile(program.SettingsPath(), "[FORM]\nHeight=208\n[VALUE]\nEdit1=99\nEdit2=1\nEdit4=5\n");
   std::string const window = Start(program);
   ASSERT_FALSE(window.empty());
-  EXPECT_NE(Output("xdotool getwindowgeometry " + window).find("Geometry: 241x128"), std::string::npos);
+  EXPECT_NE(Output("xdotool getwindowgeometry " + window).find("Geometry: 241x128"),
+            std::string::npos);
   Click(Plus);
   EXPECT_EQ(FieldText(Edit3), "0") << "both operands start at 0";
 }

@@ -1,15 +1,16 @@
 // The program as the system loads it: bound to both libraries before any of its code runs,
 // and ended by the desktop session without its close handler.
-#include <gtest/gtest.h>
-
 #include <csignal>
+
+#include <gtest/gtest.h>
 
 #include "child_process.h"
 #include "installed_program.h"
 
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> Offscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
+const std::vector<std::pair<std::string, std::string>> Offscreen = {
+    {"QT_QPA_PLATFORM", "offscreen"}};
 
 TEST(Startup, WithoutALibraryTheProgramDoesNotStartAndTheLoaderSaysWhy) {
   for (const char* library : InstalledProgram::Libraries) {
@@ -52,9 +53,12 @@ TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
   const Case cases[] = {
       {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}, "(DISPLAY is not set)"},
       {{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb"}, "(DISPLAY is not set)"},
-      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-0"}, "(DISPLAY is not set)"},
-      {{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:4999"}, "(cannot connect to DISPLAY=:4999)"},
-      {{"-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"}, "(cannot connect to DISPLAY=/nowhere/socket:0)"},
+      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-0"},
+       "(DISPLAY is not set)"},
+      {{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:4999"},
+       "(cannot connect to DISPLAY=:4999)"},
+      {{"-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"},
+       "(cannot connect to DISPLAY=/nowhere/socket:0)"},
   };
   for (const Case& each : cases) {
     InstalledProgram program;
@@ -63,7 +67,8 @@ TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
     command.push_back(program.ExecutablePath());
     ChildProcess process(command, {}, program.ErrorsPath());
     EXPECT_EQ(process.ExitCode(), 1) << each.said;
-    EXPECT_EQ(ReadFile(program.ErrorsPath()), std::string("calculator: no display to show the window on ") + each.said + "\n");
+    EXPECT_EQ(ReadFile(program.ErrorsPath()),
+              std::string("calculator: no display to show the window on ") + each.said + "\n");
   }
 }
 

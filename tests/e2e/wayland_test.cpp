@@ -15,11 +15,14 @@ class WaylandDesktop : public Desktop {
     Desktop::SetUp();
     std::string const socket = "calculator-test-" + std::to_string(getpid());
     weston_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"weston", "--backend=x11-backend.so", "--xwayland", "--socket=" + socket,
-                                 "--width=1024", "--height=768", "--log=" + runtime_ / "weston.log"},
-        std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", runtime_.Path().string()}});
+        std::vector<std::string>{"weston", "--backend=x11-backend.so", "--xwayland",
+                                 "--socket=" + socket, "--width=1024", "--height=768",
+                                 "--log=" + runtime_ / "weston.log"},
+        std::vector<std::pair<std::string, std::string>>{
+            {"XDG_RUNTIME_DIR", runtime_.Path().string()}});
     std::string const xwayland = XWaylandDisplay();
-    ASSERT_FALSE(xwayland.empty()) << "weston did not start XWayland: " << ReadFile(runtime_ / "weston.log");
+    ASSERT_FALSE(xwayland.empty())
+        << "weston did not start XWayland: " << ReadFile(runtime_ / "weston.log");
     UseDisplay(xwayland);
     setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
@@ -32,7 +35,8 @@ class WaylandDesktop : public Desktop {
     weston_->Signal(SIGTERM);
     weston_->Wait(5s);
     weston_.reset();
-    for (const char* variable : {"XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) unsetenv(variable);
+    for (const char* variable : {"XDG_RUNTIME_DIR", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+      unsetenv(variable);
   }
 
  private:
@@ -55,7 +59,8 @@ class WaylandDesktop : public Desktop {
 
 TEST_F(WaylandDesktop, TheWindowAppearsComputesAndCloses) {
   InstalledProgram program;
-  ASSERT_FALSE(Start(program).empty()) << "no window named as always; it said: " << ReadFile(program.ErrorsPath());
+  ASSERT_FALSE(Start(program).empty())
+      << "no window named as always; it said: " << ReadFile(program.ErrorsPath());
   Click(Edit1);
   Type("12");
   Key("Tab");

@@ -61,8 +61,10 @@ TEST_P(FramedWindow, EveryStartPlacesTheFrameAndKeepsTheOuterHeights) {
 
     RequestClose();
     ASSERT_TRUE(EndedWithCodeZero(program));
-    std::string const written = "Height=" + std::to_string(closeExpanded ? Expanded.height : Compact.height) + "\n";
-    EXPECT_NE(ReadFile(program.SettingsPath()).find(written), std::string::npos) << ReadFile(program.SettingsPath());
+    std::string const written =
+        "Height=" + std::to_string(closeExpanded ? Expanded.height : Compact.height) + "\n";
+    EXPECT_NE(ReadFile(program.SettingsPath()).find(written), std::string::npos)
+        << ReadFile(program.SettingsPath());
   }
 }
 
@@ -81,6 +83,8 @@ TEST_P(FramedWindow, AFullScreenRequestLeavesTheWindowAtItsPlaceAndHeights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FramedWindow, ::testing::ValuesIn(WindowManagers),
-                         [](const ::testing::TestParamInfo<WindowManager>& Info) { return Info.param.name; });
+                         [](const ::testing::TestParamInfo<WindowManager>& Info) {
+                           return Info.param.name;
+                         });
 
 }  // namespace

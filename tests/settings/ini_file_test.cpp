@@ -1,8 +1,8 @@
 #include "settings/ini_file.h"
 
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include "temporary_folder.h"
 

@@ -1,21 +1,22 @@
 #include "settings/profile_writer.h"
 
-#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <grp.h>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "temporary_folder.h"
 
@@ -71,8 +72,8 @@ struct User {
 bool WritesAs(const User& As, const std::function<bool()>& Write) {
   pid_t const child = fork();
   if (child == 0) {
-    bool const switched = setgroups(As.groups.size(), As.groups.data()) == 0 && setgid(As.gid) == 0 &&
-                          setuid(As.uid) == 0;
+    bool const switched = setgroups(As.groups.size(), As.groups.data()) == 0 &&
+                          setgid(As.gid) == 0 && setuid(As.uid) == 0;
     _exit(switched && Write() ? 0 : 1);
   }
   return ExitCodeOf(child) == 0;
@@ -99,7 +100,7 @@ TEST_F(ProfileWriter, ExistingLinesStayByteForByte) {
       "[Tail]\n"
       "z=1";
   WriteFile(file, before);
-  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));  // in place, any case
+  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));   // in place, any case
   EXPECT_TRUE(WriteProfileString(file, " other ", "b", "2"));       // after the last filled line
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", "12,5"));  // a new section at the end
   EXPECT_EQ(ReadFile(file),
@@ -148,8 +149,8 @@ TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
        "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
       {"CR LF, last line open", "[FORM]\r\nHeight=1", "VALUE", "Edit1", "0", true,
        "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
-      {"CR LF, blank lines stay after the added key", "[A]\r\nx=1\r\n\r\n \r\n[B]\r\n", "A", "y", "2", true,
-       "[A]\r\nx=1\r\ny=2\r\n\r\n \r\n[B]\r\n"},
+      {"CR LF, blank lines stay after the added key", "[A]\r\nx=1\r\n\r\n \r\n[B]\r\n", "A", "y",
+       "2", true, "[A]\r\nx=1\r\ny=2\r\n\r\n \r\n[B]\r\n"},
       {"the first line decides", "[FORM]\nHeight=1\r\n", "FORM", "Width", "3", true,
        "[FORM]\nHeight=1\r\nWidth=3\n"},
       {"no line end yet", "[FORM]", "FORM", "Height", "1", true, "[FORM]\nHeight=1\n"},
@@ -158,7 +159,8 @@ TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
        "[VALUE]\r\nEdit1=7\r"},
       {"final CR, key added", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit2", "1", true,
        "[VALUE]\r\nEdit1=5\r\nEdit2=1\r\n"},
-      {"CR inside a line", "[VALUE]\nEdit1=5\rx\n", "VALUE", "Edit1", "7", true, "[VALUE]\nEdit1=7\n"},
+      {"CR inside a line", "[VALUE]\nEdit1=5\rx\n", "VALUE", "Edit1", "7", true,
+       "[VALUE]\nEdit1=7\n"},
   };
   for (const Row& row : rows) {
     WriteFile(file, row.before);
@@ -173,7 +175,8 @@ TEST_F(ProfileWriter, LongLinesAndLinesAcrossReadsAreHandledWhole) {
   std::string const longValue(3 * Chunk + 17, 'v');
   // "Edit1=5\r" ends one read of the file and its "\n" begins the next.
   std::string const filler = "[Other]\r\nlong=" + longValue + "\r\n";
-  std::string pad(Chunk - (filler.size() % Chunk) - std::string_view("[VALUE]\r\nEdit1=5\r").size() - 2, 'p');
+  std::string pad(
+      Chunk - (filler.size() % Chunk) - std::string_view("[VALUE]\r\nEdit1=5\r").size() - 2, 'p');
   std::string const head = filler + pad + "\r\n[VALUE]\r\n";
   ASSERT_EQ((head + "Edit1=5\r").size() % Chunk, 0u);
   WriteFile(file, head + "Edit1=5\r\n" + "tail=" + longValue);
@@ -182,8 +185,8 @@ TEST_F(ProfileWriter, LongLinesAndLinesAcrossReadsAreHandledWhole) {
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit2", "2"));
   EXPECT_TRUE(WriteProfileString(file, "Other", "long", "1"));
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", "5"));
-  EXPECT_EQ(ReadFile(file), "[Other]\r\nlong=1\r\n" + pad + "\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue +
-                                "\r\nEdit2=2\r\n");
+  EXPECT_EQ(ReadFile(file), "[Other]\r\nlong=1\r\n" + pad +
+                                "\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue + "\r\nEdit2=2\r\n");
 }
 
 TEST_F(ProfileWriter, ValuesAreWrittenAsTheyAre) {
@@ -213,7 +216,8 @@ TEST_F(ProfileWriter, RefusedWritesLeaveTheFileAsItWas) {
   std::string const before = "[VALUE]\nEdit1=5\n";
   WriteFile(file, before);
   for (const Refused& write : Cases) {
-    EXPECT_FALSE(WriteProfileString(file, write.section, write.key, write.value)) << write.section << write.key;
+    EXPECT_FALSE(WriteProfileString(file, write.section, write.key, write.value))
+        << write.section << write.key;
     EXPECT_FALSE(WriteProfileString(folder / "New.ini", write.section, write.key, write.value));
   }
   chmod(file.c_str(), 0444);  // read-only, also for the superuser
@@ -279,7 +283,10 @@ TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
   };
   Row const rows[] = {
       {"the superuser keeps both", {0, 0, {}}, OldUser, OldGroup},
-      {"a member of the group keeps the group", {Writer, WritersGroup, {OldGroup}}, Writer, OldGroup},
+      {"a member of the group keeps the group",
+       {Writer, WritersGroup, {OldGroup}},
+       Writer,
+       OldGroup},
       {"an outsider keeps neither", {Writer, WritersGroup, {}}, Writer, WritersGroup},
   };
   chmod(folder.Path().c_str(), 0777);
@@ -287,7 +294,9 @@ TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
     WriteFile(file, "[FORM]\nHeight=1\n");
     ASSERT_EQ(chown(file.c_str(), OldUser, OldGroup), 0);
     chmod(file.c_str(), 0666);  // a shared file
-    EXPECT_TRUE(WritesAs(row.writer, [&] { return WriteProfileString(file, "FORM", "Height", "2"); })) << row.what;
+    EXPECT_TRUE(WritesAs(row.writer, [&] {
+      return WriteProfileString(file, "FORM", "Height", "2");
+    })) << row.what;
     struct stat status {};
     stat(file.c_str(), &status);
     EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << row.what;
@@ -300,7 +309,8 @@ TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
 // A folder its owner may write and search but not read: the lock needs no listing of it,
 // and a killed writer's temporary file is still cleared.
 TEST_F(ProfileWriter, AFolderThatCannotBeReadIsWrittenAndCleared) {
-  if (geteuid() != 0) GTEST_SKIP() << "the superuser reads every folder; needs it to act as another user";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "the superuser reads every folder; needs it to act as another user";
   User const owner{1234, 1234, {}};
   std::string const inner = folder / "wx";
   mkdir(inner.c_str(), 0700);
@@ -310,7 +320,8 @@ TEST_F(ProfileWriter, AFolderThatCannotBeReadIsWrittenAndCleared) {
   chmod(folder.Path().c_str(), 0711);
   std::string const path = inner + "/Config.ini";
   EXPECT_TRUE(WritesAs(owner, [&] {
-    return WriteProfileString(path, "FORM", "Height", "128") && WriteProfileString(path, "FORM", "Height", "208");
+    return WriteProfileString(path, "FORM", "Height", "128") &&
+           WriteProfileString(path, "FORM", "Height", "208");
   }));
   EXPECT_EQ(ReadFile(path), "[FORM]\nHeight=208\n");
   EXPECT_EQ(StrayFiles(inner), std::vector<std::string>{});
@@ -339,7 +350,9 @@ TEST_F(ProfileWriter, AKilledWriterLeavesTheFileWholeAndNoTemporaryFileAfterTheN
   constexpr int Kills = 40;
   constexpr int LongestWaitMicroseconds = 20000;
   std::string const filler = "[Other]\n" + std::string(300000, 'x') + "\n";
-  auto content = [&](char Digit) { return filler + "[VALUE]\nEdit1=" + std::string(1000, Digit) + "\n"; };
+  auto content = [&](char Digit) {
+    return filler + "[VALUE]\nEdit1=" + std::string(1000, Digit) + "\n";
+  };
   WriteFile(file, content('0'));
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> wait(0, LongestWaitMicroseconds);
@@ -372,7 +385,9 @@ TEST_F(ProfileWriter, ConcurrentWritersLoseNoKey) {
       bool ok = true;
       for (int key = 0; key < KeysEach; ++key) {
         std::string const name = "Key" + std::to_string(writer) + "_" + std::to_string(key);
-        ok = WriteProfileString(file, writer % 2 == 0 ? "EVEN" : "ODD", name, std::to_string(key)) && ok;
+        ok =
+            WriteProfileString(file, writer % 2 == 0 ? "EVEN" : "ODD", name, std::to_string(key)) &&
+            ok;
       }
       _exit(ok ? 0 : 1);
     }

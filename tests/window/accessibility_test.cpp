@@ -2,7 +2,6 @@
 // interfaces as the platform's bridge reads them.
 #include <QAccessible>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
 
 #include "window_fixture.h"
@@ -52,9 +51,11 @@ void ExpectEveryControlAsTold(TForm1& Form, bool Expanded) {
     ASSERT_NE(told, nullptr) << row.control;
     EXPECT_EQ(told->role(), row.role) << row.control;
     EXPECT_EQ(told->text(QAccessible::Name), QString::fromUtf8(row.name)) << row.control;
-    EXPECT_EQ(told->text(QAccessible::Description), QString::fromUtf8(row.description)) << row.control;
+    EXPECT_EQ(told->text(QAccessible::Description), QString::fromUtf8(row.description))
+        << row.control;
     bool const shown = Expanded ? row.shownWhenExpanded : row.shownWhenCompact;
-    EXPECT_EQ(told->state().invisible, !shown) << row.control << (Expanded ? " expanded" : " compact");
+    EXPECT_EQ(told->state().invisible, !shown)
+        << row.control << (Expanded ? " expanded" : " compact");
   }
 }
 

@@ -1,11 +1,11 @@
 #include "window/command_line.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST_P(CommandLine, AnswersOnlyItsTwoOptionsAndIgnoresEveryOtherArgument) {
   std::vector<const char*> argv = {"calculator"};
   argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   std::ostringstream out;
-  EXPECT_EQ(command_line::Answer(static_cast<int>(argv.size()), argv.data(), out), GetParam().exitCode);
+  EXPECT_EQ(command_line::Answer(static_cast<int>(argv.size()), argv.data(), out),
+            GetParam().exitCode);
   EXPECT_EQ(out.str().substr(0, GetParam().outputStart.size()), GetParam().outputStart);
   if (!GetParam().exitCode) {
     EXPECT_EQ(out.str(), "");

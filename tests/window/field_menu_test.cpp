@@ -1,12 +1,11 @@
 // The edit fields' own context menu speaks the user's language: run under ru_RU.UTF-8.
+#include <memory>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMenu>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #include "window/Main.h"
 #include "window/qt_translations.h"
@@ -25,12 +24,15 @@ QStringList ItemTexts(QLineEdit& Field) {
 }
 
 TEST(RussianFieldMenu, TheFieldsOwnMenuIsInRussianOnceQtsTranslationsAreLoaded) {
-  ASSERT_EQ(QLocale::system().name(), QStringLiteral("ru_RU")) << "the test runs under LC_ALL=ru_RU.UTF-8";
+  ASSERT_EQ(QLocale::system().name(), QStringLiteral("ru_RU"))
+      << "the test runs under LC_ALL=ru_RU.UTF-8";
   ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()));
 
   TForm1 form;
-  QStringList const editable = QString::fromUtf8(
-      "Отменить действие|Повторить действие|Вырезать|Копировать|Вставить|Удалить|Выделить всё").split(QLatin1Char('|'));
+  QStringList const editable =
+      QString::fromUtf8(
+          "Отменить действие|Повторить действие|Вырезать|Копировать|Вставить|Удалить|Выделить всё")
+          .split(QLatin1Char('|'));
   QStringList const readOnly = QString::fromUtf8("Копировать|Выделить всё").split(QLatin1Char('|'));
   for (QLineEdit* field : {form.Edit1, form.Edit2, form.Edit4}) {
     EXPECT_EQ(ItemTexts(*field), editable) << field->objectName().toStdString();

@@ -1,9 +1,8 @@
 // Runs the window's tests on an application set up as the program sets up its own.
-#include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "operations/floating_point.h"
@@ -13,7 +12,8 @@
 namespace {
 
 // The offscreen platform reports every window-manager feature it lacks; that is noise here.
-void QuietOffscreenPlatform(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+void QuietOffscreenPlatform(QtMsgType Type, const QMessageLogContext& Context,
+                            const QString& Message) {
   if (Message.startsWith(QStringLiteral("This plugin does not support"))) return;
   std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Message)));
 }

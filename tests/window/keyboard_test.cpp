@@ -1,12 +1,12 @@
+#include <string>
+#include <utility>
+
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QWindow>
-
-#include <string>
-#include <utility>
 
 #include "window_fixture.h"
 
@@ -35,7 +35,8 @@ TEST_F(OperandKeys, EveryOtherTypedCharacterChangesNothing) {
   // A letter that takes two bytes in the locale's encoding.
   QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ж"));
   QApplication::sendEvent(form->Edit1, &cyrillic);
-  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(form->Edit1, key);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+    QTest::keyClick(form->Edit1, key);
   EXPECT_EQ(form->Edit1->text(), "12");
   EXPECT_EQ(form->Edit1->cursorPosition(), 1);
   EXPECT_FALSE(form->Edit1->hasSelectedText());
@@ -73,13 +74,14 @@ TEST_F(OperandKeys, ChordsActAsTheCharacterTheyGive) {
       {Qt::Key_2, Qt::ControlModifier, "7", "-3.5"},          // no character
       {Qt::Key_2, Qt::AltModifier, "7", "-3.5"},              // no character
       {Qt::Key_Comma, Qt::AltModifier, "7", "-3.5"},
-      {Qt::Key_Insert, Qt::ShiftModifier, "7-3.5", "-3.5"},   // paste, with no character
-      {Qt::Key_Insert, Qt::ControlModifier, "7", "7"},        // copy, with no character
+      {Qt::Key_Insert, Qt::ShiftModifier, "7-3.5", "-3.5"},  // paste, with no character
+      {Qt::Key_Insert, Qt::ControlModifier, "7", "7"},       // copy, with no character
   };
   for (const Chord& chord : chords) {
     QApplication::clipboard()->setText("-3.5");
     form->Edit1->setText("7");
-    if (chord.key == Qt::Key_Insert && chord.modifiers == Qt::ControlModifier) form->Edit1->selectAll();
+    if (chord.key == Qt::Key_Insert && chord.modifiers == Qt::ControlModifier)
+      form->Edit1->selectAll();
     QTest::keyClick(form->Edit1, chord.key, chord.modifiers);
     std::string const name = QKeySequence(chord.key | chord.modifiers).toString().toStdString();
     EXPECT_EQ(form->Edit1->text().toStdString(), chord.text) << name;

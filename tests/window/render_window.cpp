@@ -1,9 +1,9 @@
 // Renders the window in its compact and expanded modes into two PNG files:
 //   render_window <compact.png> <expanded.png>
-#include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <QApplication>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"

@@ -1,12 +1,13 @@
 // The end of the session when no descriptor is left to watch for it.
-#include <gtest/gtest.h>
+#include "platform/session_end.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/session_end.h"
+#include <csignal>
+
+#include <gtest/gtest.h>
 
 namespace {
 

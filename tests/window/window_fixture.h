@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QApplication>
 #include <QTest>
-
 #include <gtest/gtest.h>
-#include <memory>
 
 #include "platform/beep.h"
 #include "window/Main.h"

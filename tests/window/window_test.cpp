@@ -6,7 +6,6 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
-
 #include <gmock/gmock.h>
 
 #include "operations/number_text.h"
@@ -25,14 +24,22 @@ struct ControlRow {
 
 // The layout table of the window's design.
 const ControlRow Layout[] = {
-    {"Edit1", {8, 8, 57, 21}, "0", true},           {"Label1", {74, 14, 9, 13}, "#", true},
-    {"Edit2", {88, 8, 57, 21}, "0", true},          {"Label2", {154, 11, 8, 13}, "=", true},
-    {"Edit3", {168, 8, 65, 21}, "0", true},         {"SpeedButton1", {8, 48, 33, 22}, "*", true},
-    {"SpeedButton2", {56, 48, 33, 22}, "/", true},  {"SpeedButton3", {104, 48, 33, 22}, "+", true},
-    {"SpeedButton4", {152, 48, 33, 22}, "-", true}, {"SpeedButton5", {200, 48, 33, 22}, "%", true},
-    {"More", {8, 80, 225, 17}, "More >>", true},    {"Less", {8, 80, 225, 17}, "Less <<", false},
-    {"Panel1", {0, 104, 241, 9}, "", false},        {"Edit4", {8, 120, 105, 21}, "0", false},
-    {"Label3", {121, 126, 8, 13}, "=", false},      {"Edit5", {136, 120, 97, 21}, "0", false},
+    {"Edit1", {8, 8, 57, 21}, "0", true},
+    {"Label1", {74, 14, 9, 13}, "#", true},
+    {"Edit2", {88, 8, 57, 21}, "0", true},
+    {"Label2", {154, 11, 8, 13}, "=", true},
+    {"Edit3", {168, 8, 65, 21}, "0", true},
+    {"SpeedButton1", {8, 48, 33, 22}, "*", true},
+    {"SpeedButton2", {56, 48, 33, 22}, "/", true},
+    {"SpeedButton3", {104, 48, 33, 22}, "+", true},
+    {"SpeedButton4", {152, 48, 33, 22}, "-", true},
+    {"SpeedButton5", {200, 48, 33, 22}, "%", true},
+    {"More", {8, 80, 225, 17}, "More >>", true},
+    {"Less", {8, 80, 225, 17}, "Less <<", false},
+    {"Panel1", {0, 104, 241, 9}, "", false},
+    {"Edit4", {8, 120, 105, 21}, "0", false},
+    {"Label3", {121, 126, 8, 13}, "=", false},
+    {"Edit5", {136, 120, 97, 21}, "0", false},
     {"SpeedButton7", {8, 152, 33, 22}, "Sqr", false},
     {"SpeedButton8", {56, 152, 33, 22}, "Sqrt", false},
     {"SpeedButton9", {104, 152, 33, 22}, "Abs", false},
@@ -83,9 +90,9 @@ TEST_F(WindowLayout, FontsByKind) {
     const char* name;
     int pixels;
     bool bold;
-  } fonts[] = {{"Edit1", 11, false},        {"Edit5", 11, false},        {"Panel1", 11, false},
-               {"Label1", 11, true},        {"More", 11, true},          {"SpeedButton5", 11, true},
-               {"SpeedButton6", 11, true},  {"SpeedButton10", 11, true}, {"SpeedButton1", 16, true},
+  } fonts[] = {{"Edit1", 11, false},       {"Edit5", 11, false},        {"Panel1", 11, false},
+               {"Label1", 11, true},       {"More", 11, true},          {"SpeedButton5", 11, true},
+               {"SpeedButton6", 11, true}, {"SpeedButton10", 11, true}, {"SpeedButton1", 16, true},
                {"SpeedButton4", 16, true}};
   for (const auto& font : fonts) {
     QFont const actual = Control(*form, font.name)->font();
@@ -124,8 +131,8 @@ TEST_F(WindowLayout, HintsShowAsTooltipsWithTheWindowsTiming) {
 
 // ---- Modes ----------------------------------------------------------------------------
 
-const char* const LowerArea[] = {"Panel1", "Edit4", "Edit5", "Label3", "SpeedButton7",
-                                 "SpeedButton8", "SpeedButton9", "SpeedButton10"};
+const char* const LowerArea[] = {"Panel1",       "Edit4",        "Edit5",        "Label3",
+                                 "SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10"};
 
 using WindowModes = WindowTest;
 
@@ -187,9 +194,12 @@ TEST_F(WindowModes, ActivatingTheWindowAnewGivesTheFocusToEdit1) {
 using WindowOperations = WindowTest;
 
 TEST_F(WindowOperations, EachUpperButtonComputesIntoEdit3) {
-  const std::pair<QToolButton* TForm1::*, const char*> buttons[] = {
-      {&TForm1::SpeedButton1, "36"}, {&TForm1::SpeedButton2, "4"}, {&TForm1::SpeedButton3, "15"},
-      {&TForm1::SpeedButton4, "9"},  {&TForm1::SpeedButton5, "0,36"}};
+  const std::pair<QToolButton * TForm1::*, const char*> buttons[] = {
+      {&TForm1::SpeedButton1, "36"},
+      {&TForm1::SpeedButton2, "4"},
+      {&TForm1::SpeedButton3, "15"},
+      {&TForm1::SpeedButton4, "9"},
+      {&TForm1::SpeedButton5, "0,36"}};
   Type(form->Edit1, "12");
   Type(form->Edit2, "3");
   for (const auto& [button, shown] : buttons) {
@@ -200,9 +210,12 @@ TEST_F(WindowOperations, EachUpperButtonComputesIntoEdit3) {
 }
 
 TEST_F(WindowOperations, EachLowerButtonComputesIntoEdit5) {
-  const std::pair<QToolButton* TForm1::*, const char*> buttons[] = {
-      {&TForm1::SpeedButton7, "16"}, {&TForm1::SpeedButton8, "2"}, {&TForm1::SpeedButton9, "4"},
-      {&TForm1::SpeedButton10, "-0,756802495307928"}, {&TForm1::SpeedButton6, "-0,653643620863612"}};
+  const std::pair<QToolButton * TForm1::*, const char*> buttons[] = {
+      {&TForm1::SpeedButton7, "16"},
+      {&TForm1::SpeedButton8, "2"},
+      {&TForm1::SpeedButton9, "4"},
+      {&TForm1::SpeedButton10, "-0,756802495307928"},
+      {&TForm1::SpeedButton6, "-0,653643620863612"}};
   QTest::mouseClick(form->More, Qt::LeftButton);
   Type(form->Edit4, "4");
   for (const auto& [button, shown] : buttons) {
@@ -291,7 +304,8 @@ TEST_F(WindowFocus, FlatButtonsNeverTakeTheFocus) {
 TEST_F(WindowFocus, AHoveredOrPressedFlatButtonKeepsTheWindowColourInsideItsFrame) {
   QToolButton* button = form->Less;
   QColor const windowColour = button->palette().color(QPalette::Window);
-  for (QStyle::State pointer : {QStyle::State(QStyle::State_MouseOver), QStyle::State_MouseOver | QStyle::State_Sunken}) {
+  for (QStyle::State pointer :
+       {QStyle::State(QStyle::State_MouseOver), QStyle::State_MouseOver | QStyle::State_Sunken}) {
     QStyleOptionToolButton option;
     option.initFrom(button);
     option.state |= QStyle::State_AutoRaise | QStyle::State_Raised | pointer;
