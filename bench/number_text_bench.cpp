@@ -45,9 +45,9 @@ const std::vector<std::string>& Texts() {
     std::vector<std::string> result;
     operations::SetDecimalSeparator('.');  // what strtold reads in the C locale
     for (long double const value : Values()) result.push_back(operations::FormatResult(value));
-    result.push_back("  12.5  ");
-    result.push_back("007");
-    result.push_back("2e3");
+    result.emplace_back("  12.5  ");
+    result.emplace_back("007");
+    result.emplace_back("2e3");
     return result;
   }();
   return texts;

@@ -39,7 +39,7 @@ struct BenchFolder {
 // A Config.ini of DataLines lines in a section between the program's two, or of as many
 // blank lines.
 std::string MakeConfig(const std::filesystem::path& Folder, bool Blank) {
-  std::string const path = (Folder / (Blank ? "blank" : "lines") / "Config.ini").string();
+  std::string path = (Folder / (Blank ? "blank" : "lines") / "Config.ini").string();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream file(path, std::ios::binary);
   file << "[FORM]\nHeight=128\n[Data]\n";
@@ -110,7 +110,7 @@ void BM_Close(benchmark::State& State, bool Blank, bool Changing, bool AllFour) 
     closing += seconds;
     State.SetIterationTime(seconds);
   }
-  double const iterations = static_cast<double>(State.iterations());
+  auto const iterations = static_cast<double>(State.iterations());
   State.counters["file_MB"] =
       static_cast<double>(std::filesystem::file_size(path)) / BytesPerMegabyte;
   State.counters["cp_fsync_ms"] = copying / iterations * 1000.0;

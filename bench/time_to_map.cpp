@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
 
-  std::vector<double> times, memory;
+  std::vector<double> times;
+  std::vector<double> memory;
   for (int run = 0; run < runs; ++run) {
     Sample sample{};
     if (!MeasureOnce(connection, argv + 2, sample)) return 1;

@@ -39,7 +39,7 @@ class ExtendedBits {
     std::uint16_t signAndExponent;
     std::memcpy(&significand, Bytes, sizeof significand);
     std::memcpy(&signAndExponent, Bytes + SignificandBytes, sizeof signAndExponent);
-    return ExtendedBits(signAndExponent, significand);
+    return {signAndExponent, significand};
   }
 
   long double Value() const {

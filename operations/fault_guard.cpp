@@ -18,7 +18,7 @@ namespace {
 constexpr int GuardedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
 // Room for the handler even when the fault is the overflow of the program's own stack.
-constexpr std::size_t AlternateStackSize = 64 * 1024;
+constexpr std::size_t AlternateStackSize = std::size_t{64} * 1024;
 
 // The jump point of the protected call this thread is running, if any. Per thread, so that
 // a fault on any other thread (one a library started, say) is never taken for the failure

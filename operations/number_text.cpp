@@ -120,7 +120,7 @@ std::optional<DecimalText> ReadDecimalText(std::string_view Text, char Separator
 }
 
 Extended DecimalValue(const DecimalText& Number) {
-  Extended value = static_cast<Extended>(Number.leading);
+  auto value = static_cast<Extended>(Number.leading);
   for (char const c : Number.trailing) {
     if (!IsDigit(c)) continue;  // the separator
     value = value * 10.0L;
@@ -229,9 +229,9 @@ constexpr TrailingZeros TrailingZeroSteps[] = {{100000000, 8}, {10000, 4}, {100,
 // "00", "01", ... "99", to write two digits at a time.
 constexpr std::array<char, 200> DigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
   return pairs;
 }();
@@ -315,7 +315,7 @@ class TextBuilder {
     } while (Value != 0);
     while (count > 0) Put(reversed[--count]);
   }
-  std::string Text() const { return std::string(text_.data(), length_); }
+  std::string Text() const { return {text_.data(), length_}; }
 
  private:
   std::array<char, LongestText> text_;

@@ -1,7 +1,8 @@
 #include "platform/locale_separator.h"
 
 #include <langinfo.h>
-#include <locale.h>
+
+#include <clocale>
 
 namespace platform {
 

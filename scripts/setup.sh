@@ -4,14 +4,18 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool xclip x11-utils libxcb1-dev openbox metacity wmctrl weston xwayland
-  fonts-dejavu-core
+  # building (Qt's own -dev package brings its tools and OpenGL headers)
+  cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev
+  # tests, benchmarks, the fuzzer and the house style
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
+  # the end-to-end desktops: X servers, window managers, input and clipboard tools; xauth for
+  # xvfb-run, which scripts/run.sh offers where there is no display
+  xvfb xauth xdotool xclip openbox metacity wmctrl weston xwayland fonts-dejavu-core
+  # the Russian locale of the field-menu test, and bc for the trigonometry reference
   locales bc
+  # the translations of Qt's own texts, loaded at run time
   qt6-translations-l10n
+  # the desktop files, icons, manual page and Debian package
   librsvg2-bin imagemagick desktop-file-utils appstream man-db lintian dpkg-dev
 )
 

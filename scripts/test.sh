@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the suite, the same suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text, and the Debian
+# Builds everything and runs every test: the house style (formatter and clang-tidy), the
+# suite built with warnings as errors, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text, and the Debian
 # package built and checked by lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +9,7 @@ bash scripts/setup.sh
 
 cmake --preset default >/dev/null
 cmake --build --preset default
+bash scripts/lint.sh
 ctest --preset default -j2
 
 cmake --preset sanitize >/dev/null

@@ -32,10 +32,10 @@ constexpr mode_t NewFileMode =
     0666;  // less the umask (or the folder's default ACL), as any new file
 constexpr mode_t PrivateMode = 0600;  // a replacement's, until it takes the old file's bits
 constexpr int MaximumLinkHops = 40;
-constexpr std::size_t ChunkSize = 64 * 1024;
+constexpr std::size_t ChunkSize = std::size_t{64} * 1024;
 // How much of a line, beyond the names looked for, is read to judge it: far more than any
 // line written by hand needs, while a longer line costs no more memory.
-constexpr std::size_t LineLookahead = 64 * 1024;
+constexpr std::size_t LineLookahead = std::size_t{64} * 1024;
 constexpr std::size_t CopyStep = std::size_t{1} << 30;
 constexpr int TemporaryNameTries = 100;
 constexpr std::size_t TemporaryNameLength = 6;
@@ -124,7 +124,7 @@ void CopyThroughBuffer(int In, int Out, Offset From, std::optional<Offset> To) {
 void CopyRange(int In, int Out, Offset From, std::optional<Offset> To) {
   while (!To || From < *To) {
     std::size_t const want = To ? std::min<Offset>(*To - From, CopyStep) : CopyStep;
-    loff_t position = static_cast<loff_t>(From);
+    auto position = static_cast<loff_t>(From);
     ssize_t const count = copy_file_range(In, &position, Out, nullptr, want, 0);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 &&
@@ -242,7 +242,7 @@ bool SameName(std::string_view A, std::string_view B) {
 // The name of a section header line "[name]", if the line is one. Most lines are not:
 // they are told by their first character other than a blank.
 std::optional<std::string_view> SectionName(std::string_view Text) {
-  auto const start =
+  const auto* const start =
       std::find_if(Text.begin(), Text.end(), [](char C) { return C != ' ' && C != '\t'; });
   if (start == Text.end() || *start != '[') return std::nullopt;
   Text.remove_prefix(static_cast<std::size_t>(start - Text.begin()) + 1);
@@ -371,7 +371,7 @@ std::optional<std::string> FinalTarget(std::string Path) {
     ssize_t const length = readlink(Path.c_str(), target.data(), target.size());
     if (length < 0) return std::nullopt;
     target.resize(static_cast<std::size_t>(length));
-    Path = target.front() == '/' ? target : platform::FolderOf(Path) + target;
+    Path = target.front() == '/' ? target : platform::FolderOf(Path).append(target);
   }
   return std::nullopt;
 }

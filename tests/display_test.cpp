@@ -33,8 +33,8 @@ TEST(Display, X11IsPreferredWhereDisplayIsSetUnlessThePlatformIsChosen) {
       {":5", "offscreen", "offscreen"},
       {std::nullopt, std::nullopt, std::nullopt},
   };
-  std::optional<std::string> const savedDisplay = Variable("DISPLAY"),
-                                   savedPlatform = Variable("QT_QPA_PLATFORM");
+  std::optional<std::string> const savedDisplay = Variable("DISPLAY");
+  std::optional<std::string> const savedPlatform = Variable("QT_QPA_PLATFORM");
   for (const Case& each : cases) {
     SetVariable("DISPLAY", each.display);
     SetVariable("QT_QPA_PLATFORM", each.chosen);

@@ -20,7 +20,8 @@ using operations::OperandParse;
 class OpExtra : public OperationTest {
  protected:
   std::string Shown(OneOperandFunction Function, OperandParse Parse, const std::string& Text) {
-    FakeField operand(Text), result;
+    FakeField operand(Text);
+    FakeField result;
     operations::RunOneOperandFunction(Function, Parse, operand, result);
     return result.text;
   }

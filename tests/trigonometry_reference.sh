@@ -24,6 +24,7 @@ struct TrigonometryReference {
   const char* cosine;
 };
 
+// clang-format off
 inline constexpr TrigonometryReference TrigonometryReferences[] = {
 HEADER
 for angle in "${angles[@]}"; do
@@ -32,3 +33,4 @@ for angle in "${angles[@]}"; do
   printf '    {%s.0, "%s",\n     "%s"},\n' "$angle" "$sine" "$cosine"
 done
 echo '};'
+echo '// clang-format on'

@@ -180,7 +180,9 @@ void TForm1::BindEvents() {
       {SpeedButton5, &TForm1::SpeedButton5Click},
       {SpeedButton6, &TForm1::SpeedButton6Click},
   };
-  for (const auto& [button, handler] : buttons) {
+  for (const auto& binding : buttons) {
+    QToolButton* const button = binding.first;
+    Handler const handler = binding.second;
     connect(button, &QToolButton::clicked, this,
             [this, button, handler] { RunHandler([&] { (this->*handler)(button); }); });
   }
@@ -301,13 +303,16 @@ void TForm1::LessClick(QObject*) {
 // ---- Operations ---------------------------------------------------------------------
 
 void TForm1::RunTwoOperand(operations::TwoOperandFunction LibraryFunction) {
-  FieldText left(*Edit1), right(*Edit2), result(*Edit3);
+  FieldText left(*Edit1);
+  FieldText right(*Edit2);
+  FieldText result(*Edit3);
   operations::RunTwoOperandOperation(LibraryFunction, left, right, result);
 }
 
 void TForm1::RunOneOperand(operations::OneOperandFunction LibraryFunction,
                            operations::OperandParse Parse) {
-  FieldText operand(*Edit4), result(*Edit5);
+  FieldText operand(*Edit4);
+  FieldText result(*Edit5);
   operations::RunOneOperandFunction(LibraryFunction, Parse, operand, result);
 }
 

@@ -13,7 +13,7 @@ class ClippedButtonAccessible : public QAccessibleWidget {
       : QAccessibleWidget(Button, QAccessible::Button) {}
 
   QString text(QAccessible::Text Kind) const override {
-    QString const own = QAccessibleWidget::text(Kind);
+    QString own = QAccessibleWidget::text(Kind);
     if (Kind == QAccessible::Name && own.isEmpty())
       return button()->text().remove(QLatin1Char('&'));
     return own;

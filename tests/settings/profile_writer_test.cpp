@@ -171,7 +171,7 @@ TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
 
 // Lines longer than the writer's buffer, and line ends split between two of its reads.
 TEST_F(ProfileWriter, LongLinesAndLinesAcrossReadsAreHandledWhole) {
-  constexpr std::size_t Chunk = 64 * 1024;
+  constexpr std::size_t Chunk = std::size_t{64} * 1024;
   std::string const longValue(3 * Chunk + 17, 'v');
   // "Edit1=5\r" ends one read of the file and its "\n" begins the next.
   std::string const filler = "[Other]\r\nlong=" + longValue + "\r\n";
@@ -273,8 +273,10 @@ TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
 // The replacement keeps the old file's user and group, each where the writer may.
 TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
   if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to make files of other users";
-  constexpr uid_t OldUser = 4321, Writer = 1234;
-  constexpr gid_t OldGroup = 5678, WritersGroup = 1111;
+  constexpr uid_t OldUser = 4321;
+  constexpr uid_t Writer = 1234;
+  constexpr gid_t OldGroup = 5678;
+  constexpr gid_t WritersGroup = 1111;
   struct Row {
     const char* what;
     User writer;

@@ -45,7 +45,7 @@ using Accessibility = WindowTest;
 
 void ExpectEveryControlAsTold(TForm1& Form, bool Expanded) {
   for (const AccessibleRow& row : Controls) {
-    QWidget* control = Form.findChild<QWidget*>(row.control);
+    auto* control = Form.findChild<QWidget*>(row.control);
     ASSERT_NE(control, nullptr) << row.control;
     QAccessibleInterface* told = QAccessible::queryAccessibleInterface(control);
     ASSERT_NE(told, nullptr) << row.control;
