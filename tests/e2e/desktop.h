@@ -151,6 +151,8 @@ class Desktop : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+ public:
+  // What a person does in the window, for helpers of the tests too.
   void Click(Point At, int Button = 1) {
     RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(At.x) + " " +
                std::to_string(At.y) + " click " + std::to_string(Button));
@@ -167,6 +169,7 @@ class Desktop : public ::testing::Test {
     return Output("timeout 5 xclip -o -selection clipboard");
   }
 
+ protected:
   // What the window manager's close box sends: WM_DELETE_WINDOW, once the program has
   // handled the input before it.
   void RequestClose() {

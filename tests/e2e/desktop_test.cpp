@@ -2,23 +2,33 @@
 // xdotool, as a person would use it.
 #include "desktop.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string const StartSettings = "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=0\n";
+
+// The window of a fresh start at its place and size, dividing 12 by 3 typed into it; mirrored,
+// the place of the divide button would hold another.
+void ExpectAtItsPlaceDividingTypedNumbers(Desktop& Session, const std::string& Window) {
+  std::string const geometry = Output("xdotool getwindowgeometry " + Window);
+  EXPECT_NE(geometry.find("Position: 279,154"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 241x128"), std::string::npos) << geometry;
+  Session.Type("12");
+  Session.Key("Tab");
+  Session.Type("3");
+  Session.Click(Divide);
+  EXPECT_EQ(Session.FieldText(Edit3), "4");
+}
 
 TEST_F(Desktop, WindowOpensAtItsPlaceAndComputesFromTypedKeys) {
   InstalledProgram program;
   std::string const window = Start(program);
   ASSERT_FALSE(window.empty()) << ReadFile(program.ErrorsPath());
-  std::string const geometry = Output("xdotool getwindowgeometry " + window);
-  EXPECT_NE(geometry.find("Position: 279,154"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("Geometry: 241x128"), std::string::npos) << geometry;
-
-  Type("12");
-  Key("Tab");
-  Type("3");
-  Click(Divide);
-  EXPECT_EQ(FieldText(Edit3), "4");
+  ExpectAtItsPlaceDividingTypedNumbers(*this, window);
 
   Click(Edit1);
   Type("-");  // refused: the left operand stays 12
@@ -38,62 +48,7 @@ TEST_F(Desktop, TheToolkitsOwnOptionsChangeNothing) {
                       "-platform", "offscreen", "-style", "windows"});
   ASSERT_FALSE(window.empty()) << "no window named as always; it said: "
                                << ReadFile(program.ErrorsPath());
-  std::string const geometry = Output("xdotool getwindowgeometry " + window);
-  EXPECT_NE(geometry.find("Position: 279,154"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("Geometry: 241x128"), std::string::npos) << geometry;
-  Type("12");
-  Key("Tab");
-  Type("3");
-  Click(Divide);  // mirrored, the place of the divide button would hold another
-  EXPECT_EQ(FieldText(Edit3), "4");
-}
-
-TEST_F(Desktop, ClosingWritesTheHeightAndTheOperandTexts) {
-  InstalledProgram program;
-  ASSERT_FALSE(Start(program).empty());
-  RequestClose();
-  EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()), StartSettings);
-}
-
-TEST_F(Desktop, ClosingExpandedWritesTheExpandedHeight) {
-  InstalledProgram program;
-  WriteFile(program.SettingsPath(), "; mine\n[Other]\nkept=yes\n");
-  ASSERT_FALSE(Start(program).empty());
-  Click(Edit1);
-  Key("BackSpace");  // an empty Edit1
-  Click(Edit2);
-  Key("End");
-  Type(",5");
-  Click(More);
-  RequestClose();
-  EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()),
-            "; mine\n[Other]\nkept=yes\n[FORM]\nHeight=208\n[VALUE]\nEdit1=\nEdit2=0,5\nEdit4=0\n");
-}
-
-TEST_F(Desktop, HiddenEdit4IsWrittenToo) {
-  InstalledProgram program;
-  ASSERT_FALSE(Start(program).empty());
-  Click(More);
-  Click(Edit4);
-  Key("BackSpace");
-  Type("7");
-  Click(Less);
-  RequestClose();
-  EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()),
-            "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=7\n");
-}
-
-TEST_F(Desktop, ExitEndsTheProgramWithoutTouchingTheSettings) {
-  InstalledProgram program;
-  WriteFile(program.SettingsPath(), "[FORM]\r\nHeight=999\r\n");
-  ASSERT_FALSE(Start(program).empty());
-  Click(Background, 3);
-  Key("Down Down Return");
-  EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\r\nHeight=999\r\n");
+  ExpectAtItsPlaceDividingTypedNumbers(*this, window);
 }
 
 TEST_F(Desktop, SettingsWrittenByHandChangeNothingAtTheNextStart) {
@@ -107,29 +62,111 @@ TEST_F(Desktop, SettingsWrittenByHandChangeNothingAtTheNextStart) {
   EXPECT_EQ(FieldText(Edit3), "0") << "both operands start at 0";
 }
 
-TEST_F(Desktop, AnUnwritableSettingsFileStillLetsTheProgramEnd) {
-  InstalledProgram program;
-  WriteFile(program.SettingsPath(), "[FORM]\nHeight=1\n");
-  std::filesystem::permissions(program.SettingsPath(), std::filesystem::perms::owner_read);
-  ASSERT_FALSE(Start(program).empty());
-  RequestClose();
-  EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\nHeight=1\n");
-}
+// ---- Ways the program ends, and what each leaves in Config.ini ----------------------
 
-// Under a file-size limit smaller than the settings file, the rewrite fails quietly and the
-// program still ends with code 0, the file as it was and no temporary file left.
-TEST_F(Desktop, AFileSizeLimitStillLetsTheProgramEnd) {
+// One thing a person does in the window.
+struct Step {
+  enum Kind { ClickAt, RightClickAt, Press, Write } kind;
+  Point at;
+  const char* text;
+};
+Step ClickOn(Point At) { return {Step::ClickAt, At, ""}; }
+Step RightClickOn(Point At) { return {Step::RightClickAt, At, ""}; }
+Step Press(const char* Keys) { return {Step::Press, {}, Keys}; }
+Step Write(const char* Text) { return {Step::Write, {}, Text}; }
+
+struct Ending {
+  const char* name;
+  std::optional<std::string> before;  // Config.ini at the start, if there is one
+  bool readOnly;                      // the file may not be written
+  std::vector<std::string> launcher;  // what the program is started through
+  std::vector<Step> steps;
+  bool closeRequest;  // the close box; otherwise the steps end the program themselves
+  std::string after;
+};
+
+void PrintTo(const Ending& Row, std::ostream* Out) { *Out << Row.name; }
+
+std::string const LongComment = "; " + std::string(1200, '#') + "\n";
+
+const Ending Endings[] = {
+    {"CloseWritesTheHeightAndTheOperandTexts", std::nullopt, false, {}, {}, true, StartSettings},
+    {"CloseExpandedWritesTheExpandedHeightAfterTheLinesOfOthers",
+     "; mine\n[Other]\nkept=yes\n",
+     false,
+     {},
+     {ClickOn(Edit1), Press("BackSpace"), ClickOn(Edit2), Press("End"), Write(",5"), ClickOn(More)},
+     true,
+     "; mine\n[Other]\nkept=yes\n[FORM]\nHeight=208\n[VALUE]\nEdit1=\nEdit2=0,5\nEdit4=0\n"},
+    {"CloseWritesTheHiddenEdit4Too",
+     std::nullopt,
+     false,
+     {},
+     {ClickOn(More), ClickOn(Edit4), Press("BackSpace"), Write("7"), ClickOn(Less)},
+     true,
+     "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=7\n"},
+    {"ExitLeavesTheSettingsUntouched",
+     "[FORM]\r\nHeight=999\r\n",
+     false,
+     {},
+     {RightClickOn(Background), Press("Down Down Return")},
+     false,
+     "[FORM]\r\nHeight=999\r\n"},
+    {"AnUnwritableFileStaysAsItWas",
+     "[FORM]\nHeight=1\n",
+     true,
+     {},
+     {},
+     true,
+     "[FORM]\nHeight=1\n"},
+    // Under a file-size limit smaller than the file, the rewrite fails quietly.
+    {"AFileSizeLimitLeavesTheFileAsItWas",
+     "[FORM]\nHeight=1\n" + LongComment,
+     false,
+     {"prlimit", "--fsize=1024", "--"},
+     {},
+     true,
+     "[FORM]\nHeight=1\n" + LongComment},
+};
+
+class ProgramEnd : public Desktop, public ::testing::WithParamInterface<Ending> {
+ protected:
+  void Do(const Step& Each) {
+    switch (Each.kind) {
+      case Step::ClickAt:
+        return Click(Each.at);
+      case Step::RightClickAt:
+        return Click(Each.at, 3);
+      case Step::Press:
+        return Key(Each.text);
+      case Step::Write:
+        return Type(Each.text);
+    }
+  }
+};
+
+// However the program ends it ends with code 0, leaves Config.ini as the row says and no
+// temporary file behind.
+TEST_P(ProgramEnd, EndsWithCodeZeroAndLeavesTheSettingsAsExpected) {
+  const Ending& ending = GetParam();
   InstalledProgram program;
-  std::string const before = "[FORM]\nHeight=1\n; " + std::string(1200, '#') + "\n";
-  WriteFile(program.SettingsPath(), before);
-  ASSERT_FALSE(Start(program, {}, {"prlimit", "--fsize=1024", "--"}).empty());
-  RequestClose();
+  if (ending.before) WriteFile(program.SettingsPath(), *ending.before);
+  if (ending.readOnly) {
+    std::filesystem::permissions(program.SettingsPath(), std::filesystem::perms::owner_read);
+  }
+  ASSERT_FALSE(Start(program, {}, ending.launcher).empty()) << ReadFile(program.ErrorsPath());
+  for (const Step& step : ending.steps) Do(step);
+  if (ending.closeRequest) RequestClose();
   EXPECT_TRUE(EndedWithCodeZero(program));
-  EXPECT_EQ(ReadFile(program.SettingsPath()), before);
+  EXPECT_EQ(ReadFile(program.SettingsPath()), ending.after);
   for (const auto& entry : std::filesystem::directory_iterator(program.Folder())) {
-    EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path() << " was left behind";
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " was left behind";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ProgramEnd, ::testing::ValuesIn(Endings),
+                         [](const ::testing::TestParamInfo<Ending>& Info) {
+                           return std::string(Info.param.name);
+                         });
 
 }  // namespace
