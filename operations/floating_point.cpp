@@ -3,11 +3,11 @@
 namespace operations {
 namespace {
 
-void LoadControlWord(std::uint16_t Word) { asm volatile("fldcw %0" : : "m"(Word) : "memory"); }
-
 void ClearExceptionFlags() { asm volatile("fnclex" : : : "memory"); }
 
 }  // namespace
+
+void LoadControlWord(std::uint16_t Word) { asm volatile("fldcw %0" : : "m"(Word) : "memory"); }
 
 void LoadFloatingPointMode() {
   asm volatile("fninit" : : : "memory");

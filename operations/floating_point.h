@@ -28,6 +28,7 @@ inline constexpr std::uint16_t DoublePrecision = 0x0200;    // 53-bit significan
 inline constexpr std::uint16_t ExtendedPrecision = 0x0300;  // 64-bit significand
 inline constexpr std::uint16_t RoundingControl = 0x0C00;
 inline constexpr std::uint16_t RoundToNearest = 0x0000;
+inline constexpr std::uint16_t RoundTowardZero = 0x0C00;
 
 // Bit 12 (infinity control) has no effect since the 80387; the program keeps it set.
 inline constexpr std::uint16_t InfinityControl = 0x1000;
@@ -72,6 +73,9 @@ void LoadFloatingPointMode();
 
 // The control word in force, without its reserved bit.
 std::uint16_t ReadControlWord();
+
+// Loads Word as the x87 control word, as it is.
+void LoadControlWord(std::uint16_t Word);
 
 std::uint32_t ReadMxcsr();
 void WriteMxcsr(std::uint32_t Value);

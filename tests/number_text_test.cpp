@@ -28,17 +28,10 @@ using namespace extended_patterns;
 // Every case runs under the program's floating-point mode, with the comma as separator.
 class NumberText : public OperationTest {};
 
-// The precision and rounding fields of the x87 control word.
-constexpr std::uint16_t PrecisionAndRounding = 0x0F00;
-constexpr std::uint16_t DoublePrecision = 0x0200;  // 53-bit significand
-constexpr std::uint16_t RoundTowardZero = 0x0C00;
-
 // Holds another control word for its lifetime, then the program's mode again.
 class ScopedControlWord {
  public:
-  explicit ScopedControlWord(std::uint16_t Word) {
-    asm volatile("fldcw %0" : : "m"(Word) : "memory");
-  }
+  explicit ScopedControlWord(std::uint16_t Word) { operations::LoadControlWord(Word); }
   ~ScopedControlWord() { operations::LoadFloatingPointMode(); }
   ScopedControlWord(const ScopedControlWord&) = delete;
   ScopedControlWord& operator=(const ScopedControlWord&) = delete;
@@ -157,8 +150,10 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
     const char* name;
     std::uint16_t controlWord;
   } modes[] = {
-      {"rounding toward zero, 53 bits", (operations::ProgramControlWord & ~PrecisionAndRounding) |
-                                            RoundTowardZero | DoublePrecision},
+      {"rounding toward zero, 53 bits",
+       (operations::ProgramControlWord &
+        ~(operations::PrecisionControl | operations::RoundingControl)) |
+           operations::RoundTowardZero | operations::DoublePrecision},
       {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
   };
   for (const auto& mode : modes) {
