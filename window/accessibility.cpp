@@ -1,5 +1,7 @@
 #include "window/accessibility.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QToolButton>
@@ -14,8 +16,7 @@ class ClippedButtonAccessible : public QAccessibleWidget {
 
   QString text(QAccessible::Text Kind) const override {
     QString own = QAccessibleWidget::text(Kind);
-    if (Kind == QAccessible::Name && own.isEmpty())
-      return button()->text().remove(QLatin1Char('&'));
+    if (Kind == QAccessible::Name && own.isEmpty()) return SpokenName();
     return own;
   }
 
@@ -42,6 +43,16 @@ class ClippedButtonAccessible : public QAccessibleWidget {
 
  private:
   QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+
+  // A caption in words is read as it stands; a symbol ("*", "/") is read as its hint, which
+  // says in words what the button does.
+  QString SpokenName() const {
+    QString const caption = button()->text().remove(QLatin1Char('&'));
+    bool const inWords = std::any_of(caption.begin(), caption.end(),
+                                     [](QChar Character) { return Character.isLetter(); });
+    QString const hint = button()->toolTip();
+    return inWords || hint.isEmpty() ? caption : hint;
+  }
 
   bool LiesOutsideParent() const {
     QWidget const* parent = button()->parentWidget();
