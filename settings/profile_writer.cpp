@@ -1,5 +1,6 @@
 #include "settings/profile_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -397,6 +398,13 @@ struct Target {
   std::string UnlockedTemporaryPath(std::string_view Random) const {
     return folder + "." + name + "." + std::string(Random) + ".tmp";
   }
+  bool IsUnlockedTemporaryName(std::string_view Entry) const {
+    std::string const prefix = "." + name + ".";
+    std::string_view const suffix = ".tmp";
+    return Entry.size() == prefix.size() + TemporaryNameLength + suffix.size() &&
+           Entry.substr(0, prefix.size()) == prefix &&
+           Entry.substr(Entry.size() - suffix.size()) == suffix;
+  }
 
   std::string path;
   std::string folder;  // with its final "/", or empty
@@ -423,6 +431,19 @@ class WriterLock {
   Descriptor file_;
   bool held_ = false;
 };
+
+// Removes the temporary files of killed writes. Only a writer holding the lock may: no other
+// writer holds the lock's temporary file then, and a writer without the lock writes only where
+// no lock can be had at all. A folder that cannot be listed keeps the others' leftovers.
+void RemoveLeftovers(const Target& File) {
+  unlink(File.LockedTemporaryPath().c_str());
+  DIR* const folder = opendir(File.Folder().c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    if (File.IsUnlockedTemporaryName(entry->d_name)) unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
+}
 
 std::string RandomName() {
   static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -524,8 +545,7 @@ bool WriteKey(const std::string& Path, std::string_view Section, std::string_vie
   if (exists && (!S_ISREG(fileStatus.st_mode) || !Writable(file.path, fileStatus))) return false;
 
   WriterLock const lock(file.LockPath());
-  // No writer holds the lock's temporary file now: one found is a killed writer's leftover.
-  if (lock.Held()) unlink(file.LockedTemporaryPath().c_str());
+  if (lock.Held()) RemoveLeftovers(file);
 
   Descriptor old(open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
   if (old.Get() < 0 && errno != ENOENT) return false;

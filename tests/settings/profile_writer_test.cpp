@@ -329,6 +329,23 @@ TEST_F(ProfileWriter, AFolderThatCannotBeReadIsWrittenAndCleared) {
   EXPECT_EQ(StrayFiles(inner), std::vector<std::string>{});
 }
 
+// Temporary files of killed writes, locked or not, go with the next write that holds the
+// lock; files that only look alike stay.
+TEST_F(ProfileWriter, KilledWritesLeftoversGoWithTheNextLockedWrite) {
+  for (const char* leftover : {".Config.ini.tmp", ".Config.ini.a1b2c3.tmp"}) {
+    WriteFile(folder / leftover, "left by a killed write");
+  }
+  std::vector<std::string> const alike = {".Config.ini.notes.tmp", ".Other.ini.a1b2c3.tmp",
+                                          "Config.ini.a1b2c3.tmp", ".Config.ini.a1b2c3.tmp~"};
+  for (const std::string& name : alike) WriteFile(folder / name, "someone else's");
+  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));
+  std::vector<std::string> left = StrayFiles(folder.Path());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = alike;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+}
+
 // The program under a file-size limit: the start-up makes a write past it fail instead of
 // ending the process.
 TEST_F(ProfileWriter, AFileSizeLimitFailsTheWriteAndSparesTheProcess) {
