@@ -3,6 +3,7 @@
 #include "window/Main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <QApplication>
@@ -30,6 +31,24 @@ struct ProgramNameOnly {
   char* argv[2];
 };
 
+QtMessageHandler toolkitMessages = nullptr;
+
+// Qt gives up on a window system it cannot start (a QT_QPA_PLATFORM whose plugin is missing,
+// say) with abort() and a core dump. The program ends as it does without a display instead:
+// one line, exit code 1.
+void EndOnWindowSystemFailure(QtMsgType Type, const QMessageLogContext& Context,
+                              const QString& Message) {
+  if (Type != QtFatalMsg) {
+    if (toolkitMessages != nullptr) toolkitMessages(Type, Context, Message);
+    return;
+  }
+  const char* const chosen = std::getenv("QT_QPA_PLATFORM");
+  std::fprintf(stderr, "calculator: no window system to show the window on (%s%s)\n",
+               chosen != nullptr ? "cannot start QT_QPA_PLATFORM=" : "",
+               chosen != nullptr ? chosen : "");
+  std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +66,9 @@ int main(int argc, char** argv) {
   settings::SurviveFileSizeLimit();
 
   ProgramNameOnly toolkitArguments(argv[0]);
+  toolkitMessages = qInstallMessageHandler(EndOnWindowSystemFailure);
   QApplication application(toolkitArguments.argc, toolkitArguments.argv);
+  qInstallMessageHandler(toolkitMessages);
   QGuiApplication::setDesktopFileName(QStringLiteral(CALCULATOR_APPLICATION_ID));
   LoadQtTranslations(application);
   QApplication::setStyle(new WindowStyle);

@@ -45,6 +45,23 @@ TEST(Startup, SessionEndStopsTheProgramWithoutWritingSettings) {
   }
 }
 
+// A window system chosen by QT_QPA_PLATFORM that cannot be started ends the program the same
+// way, after what the toolkit says of it, instead of an abort with a core dump.
+TEST(Startup, AChosenWindowSystemThatCannotStartEndsWithCodeOne) {
+  for (const char* chosen : {"wayland", "no-such-platform"}) {
+    InstalledProgram program;
+    ChildProcess process({"env", "-u", "WAYLAND_DISPLAY", std::string("QT_QPA_PLATFORM=") + chosen,
+                          program.ExecutablePath()},
+                         {}, program.ErrorsPath());
+    EXPECT_EQ(process.ExitCode(), 1) << chosen << ": " << ReadFile(program.ErrorsPath());
+    std::string const said = ReadFile(program.ErrorsPath());
+    std::string const line = std::string("calculator: no window system to show the window on ") +
+                             "(cannot start QT_QPA_PLATFORM=" + chosen + ")\n";
+    EXPECT_TRUE(said.size() >= line.size() && said.substr(said.size() - line.size()) == line)
+        << said;
+  }
+}
+
 TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
   struct Case {
     std::vector<std::string> environment;  // as given to env(1)
@@ -59,6 +76,7 @@ TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
        "(cannot connect to DISPLAY=:4999)"},
       {{"-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"},
        "(cannot connect to DISPLAY=/nowhere/socket:0)"},
+      {{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb:nomitshm"}, "(DISPLAY is not set)"},
   };
   for (const Case& each : cases) {
     InstalledProgram program;
