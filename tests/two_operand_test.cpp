@@ -211,10 +211,11 @@ class LibraryMisbehaviour : public TwoOperandOperation,
 TEST_P(LibraryMisbehaviour, ShowsItsOutcomeAndTheGuardStillHolds) {
   const MisbehavingLibrary& library = GetParam();
   if (library.killedBy != 0) {
+    // The process dies of it: there is no "after" to check.
     EXPECT_EXIT(Run(library.function, "7", "2"), ::testing::KilledBySignal(library.killedBy), "");
-  } else {
-    RunMisbehavingCalls(library);
+    return;
   }
+  RunMisbehavingCalls(library);
   ExpectProgramState("after the misbehaving library");
   std::uint64_t const beepsBefore = Beeps();
 

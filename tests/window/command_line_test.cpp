@@ -1,6 +1,7 @@
 #include "window/command_line.h"
 
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@ struct CommandLineCase {
   std::optional<int> exitCode;
   std::string outputStart;
 };
+
+// Shown in the test's name: the arguments as typed.
+void PrintTo(const CommandLineCase& Case, std::ostream* Out) {
+  *Out << "calculator";
+  for (const char* argument : Case.arguments) *Out << ' ' << argument;
+}
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
