@@ -104,6 +104,11 @@ class Desktop : public ::testing::Test {
         xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr);
     xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
         Connection(), xcb_translate_coordinates(Connection(), window, root, 0, 0), nullptr);
+    if (size == nullptr || place == nullptr) {  // the window is gone: no geometry matches
+      free(size);
+      free(place);
+      return {};
+    }
     OuterGeometry outer{place->dst_x, place->dst_y, size->height, size->width};
     free(size);
     free(place);
