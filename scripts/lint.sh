@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # Keeps the house style: every C++ file as clang-format leaves it, and no clang-tidy finding
-# in the program's own code. Needs the compile commands of the default build:
+# in the program's own code. clang-tidy reads the compile commands of the default build,
+# which the default preset configures, and of the fuzz preset for the fuzzer it alone builds.
 #   cmake --preset default && bash scripts/lint.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
-
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
-compile_commands=build/default/compile_commands.json
-if [[ ! -f "$compile_commands" ]]; then
-  echo "lint: $compile_commands is missing: configure the default preset first" >&2
+if [[ ! -f build/default/compile_commands.json ]]; then
+  echo "lint: build/default/compile_commands.json is missing: configure the default preset first" >&2
   exit 1
 fi
-# Every translation unit of ours that the default build compiles; headers are checked
-# through them.
-mapfile -t units < <(git ls-files '*.cpp')
-echo "clang-tidy: ${#units[@]} files"
-run-clang-tidy -quiet -p build/default -j "$(nproc)" "${units[@]/#/$PWD/}" \
-  >build/default/clang-tidy.log 2>&1 || {
-  grep -E 'error:|warning:' build/default/clang-tidy.log | sort -u >&2
-  echo "lint: clang-tidy found the above (full log: build/default/clang-tidy.log)" >&2
-  exit 1
+cmake --preset fuzz >/dev/null
+
+# Runs clang-tidy on the translation units of a build that match the patterns; headers are
+# checked through them.
+tidy() {
+  local build=$1
+  shift
+  echo "clang-tidy: $# places in $build"
+  run-clang-tidy -quiet -p "$build" -j "$(nproc)" "$@" >"$build/clang-tidy.log" 2>&1 || {
+    grep -E 'error:|warning:' "$build/clang-tidy.log" | sort -u >&2
+    echo "lint: clang-tidy found the above (full log: $build/clang-tidy.log)" >&2
+    exit 1
+  }
 }
+
+mapfile -t units < <(git ls-files '*.cpp' ':!tests/fuzz/*')
+tidy build/default "${units[@]/#/$PWD/}"
+tidy build/fuzz "$PWD/tests/fuzz/"
 echo "lint: clean"
