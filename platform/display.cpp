@@ -32,8 +32,8 @@ void PreferX11WhenDisplaySet() {
 
 std::optional<std::string> DisplayProblem() {
   // The platform's name comes before its options ("xcb:option=value").
-  std::string_view const chosen =
-      Variable("QT_QPA_PLATFORM").substr(0, Variable("QT_QPA_PLATFORM").find(':'));
+  std::string_view chosen = Variable("QT_QPA_PLATFORM");
+  chosen = chosen.substr(0, chosen.find(':'));
   std::string const display(Variable("DISPLAY"));
   if (!chosen.empty() && chosen != X11Platform) return std::nullopt;
   if (display.empty()) return "no display to show the window on (DISPLAY is not set)";

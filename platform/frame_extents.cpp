@@ -102,19 +102,19 @@ void SendFrameRequest(xcb_connection_t* Connection, xcb_window_t Window) {
   xcb_flush(Connection);
 }
 
-// Hands the window manager's frame reports for one window to a callback.
-class FrameExtentsFilter : public QObject, public QAbstractNativeEventFilter {
+// Hands the window manager's first frame report for one window to a callback, then goes.
+class FirstFrameReport : public QObject, public QAbstractNativeEventFilter {
  public:
-  FrameExtentsFilter(xcb_connection_t* Connection, xcb_window_t Window, QObject* Owner,
-                     std::function<void(QMargins)> Changed)
+  FirstFrameReport(xcb_connection_t* Connection, xcb_window_t Window, QObject* Owner,
+                   std::function<void(QMargins)> Reported)
       : QObject(Owner),
         connection_(Connection),
         window_(Window),
         extents_(Atom(Connection, "_NET_FRAME_EXTENTS")),
-        changed_(std::move(Changed)) {
+        reported_(std::move(Reported)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
-  ~FrameExtentsFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  ~FirstFrameReport() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
   bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override {
     if (EventType != "xcb_generic_event_t") return false;
@@ -122,8 +122,12 @@ class FrameExtentsFilter : public QObject, public QAbstractNativeEventFilter {
     constexpr std::uint8_t SentEventBit = 0x80;
     if ((event->response_type & ~SentEventBit) != XCB_PROPERTY_NOTIFY) return false;
     auto* const property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-    if (property->window != window_ || property->atom != extents_) return false;
-    if (auto const frame = ReadFrameExtents(connection_, window_, extents_)) changed_(*frame);
+    if (done_ || property->window != window_ || property->atom != extents_) return false;
+    if (auto const frame = ReadFrameExtents(connection_, window_, extents_)) {
+      done_ = true;
+      reported_(*frame);
+      deleteLater();
+    }
     return false;
   }
 
@@ -131,7 +135,8 @@ class FrameExtentsFilter : public QObject, public QAbstractNativeEventFilter {
   xcb_connection_t* connection_;
   xcb_window_t window_;
   xcb_atom_t extents_;
-  std::function<void(QMargins)> changed_;
+  std::function<void(QMargins)> reported_;
+  bool done_ = false;  // later events may come before the filter goes
 };
 
 }  // namespace
@@ -154,11 +159,11 @@ std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
   return std::nullopt;
 }
 
-void WatchFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Changed) {
+void AwaitFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Reported) {
   xcb_connection_t* const connection = X11Connection();
   if (connection == nullptr) return;
-  new FrameExtentsFilter(connection, static_cast<xcb_window_t>(Window.winId()), Owner,
-                         std::move(Changed));
+  new FirstFrameReport(connection, static_cast<xcb_window_t>(Window.winId()), Owner,
+                       std::move(Reported));
 }
 
 }  // namespace platform

@@ -17,7 +17,9 @@ namespace platform {
 // no frame is taken into account.
 std::optional<QMargins> RequestFrameExtents(QWindow& Window);
 
-// Calls Changed with the frame each time the window manager reports a new one for Window.
-void WatchFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Changed);
+// Calls Reported once, with the first frame the window manager reports for Window. Later
+// reports come and go with states the window manager passes through (a full screen has no
+// frame) and are not passed on.
+void AwaitFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Reported);
 
 }  // namespace platform

@@ -226,14 +226,13 @@ void TForm1::LearnFrame() {
   frameAsked_ = true;
   QWindow& window = *windowHandle();
   frame_ = platform::RequestFrameExtents(window);
-  platform::WatchFrameExtents(window, this, [this](QMargins Frame) { FrameReported(Frame); });
+  if (!frame_) {
+    platform::AwaitFrameExtents(window, this, [this](QMargins Frame) { FrameReported(Frame); });
+  }
   ApplyFrame();
 }
 
-// Only the first report counts: later ones come and go with states the window manager
-// passes through (a full screen has no frame), and following them would move the window.
 void TForm1::FrameReported(QMargins Frame) {
-  if (frame_) return;
   frame_ = Frame;
   ApplyFrame();
 }
