@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -66,6 +64,19 @@ xcb_window_t RootOf(xcb_connection_t* Connection) {
   return xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
 }
 
+QMargins ScreenPixels(QMargins Margins, qreal DevicePixelRatio) {
+  auto const scaled = [DevicePixelRatio](int Length) { return qRound(Length * DevicePixelRatio); };
+  return {scaled(Margins.left()), scaled(Margins.top()), scaled(Margins.right()),
+          scaled(Margins.bottom())};
+}
+
+// Whether a window manager runs: it alone redirects the root window's children.
+bool WindowManagerRuns(xcb_connection_t* Connection) {
+  auto const attributes = Owned(xcb_get_window_attributes_reply(
+      Connection, xcb_get_window_attributes(Connection, RootOf(Connection)), nullptr));
+  return attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+}
+
 // Whether a window manager that follows the EWMH runs: its check window names itself.
 bool EwmhWindowManagerRuns(xcb_connection_t* Connection) {
   xcb_atom_t const check = Atom(Connection, "_NET_SUPPORTING_WM_CHECK");
@@ -102,49 +113,50 @@ void SendFrameRequest(xcb_connection_t* Connection, xcb_window_t Window) {
   xcb_flush(Connection);
 }
 
-// Hands the window manager's first frame report for one window to a callback, then goes.
-class FirstFrameReport : public QObject, public QAbstractNativeEventFilter {
- public:
-  FirstFrameReport(xcb_connection_t* Connection, xcb_window_t Window, QObject* Owner,
-                   std::function<void(QMargins)> Reported)
-      : QObject(Owner),
-        connection_(Connection),
-        window_(Window),
-        extents_(Atom(Connection, "_NET_FRAME_EXTENTS")),
-        reported_(std::move(Reported)) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~FirstFrameReport() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+// Where the window's own area is on the screen.
+std::optional<QPoint> ClientCorner(xcb_connection_t* Connection, xcb_window_t Window) {
+  auto const place = Owned(xcb_translate_coordinates_reply(
+      Connection, xcb_translate_coordinates(Connection, Window, RootOf(Connection), 0, 0),
+      nullptr));
+  if (!place) return std::nullopt;
+  return QPoint(place->dst_x, place->dst_y);
+}
 
-  bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override {
-    if (EventType != "xcb_generic_event_t") return false;
-    auto* const event = static_cast<xcb_generic_event_t*>(Message);
-    constexpr std::uint8_t SentEventBit = 0x80;
-    if ((event->response_type & ~SentEventBit) != XCB_PROPERTY_NOTIFY) return false;
-    auto* const property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-    if (done_ || property->window != window_ || property->atom != extents_) return false;
-    if (auto const frame = ReadFrameExtents(connection_, window_, extents_)) {
-      done_ = true;
-      reported_(*frame);
-      deleteLater();
-    }
-    return false;
+// The frame a reparenting window manager puts the window in, as the window tree shows it: the
+// window's ancestor below the root, border included, around the window's own area. None where
+// the window is not reparented.
+std::optional<QMargins> FrameFromWindowTree(xcb_connection_t* Connection, xcb_window_t Window) {
+  xcb_window_t topLevel = Window;
+  for (;;) {
+    auto const tree =
+        Owned(xcb_query_tree_reply(Connection, xcb_query_tree(Connection, topLevel), nullptr));
+    if (!tree) return std::nullopt;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+    topLevel = tree->parent;
   }
-
- private:
-  xcb_connection_t* connection_;
-  xcb_window_t window_;
-  xcb_atom_t extents_;
-  std::function<void(QMargins)> reported_;
-  bool done_ = false;  // later events may come before the filter goes
-};
+  if (topLevel == Window) return QMargins();
+  auto const frame = Owned(
+      xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, topLevel), nullptr));
+  auto const client =
+      Owned(xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, Window), nullptr));
+  auto const corner = ClientCorner(Connection, Window);
+  if (!frame || !client || !corner) return std::nullopt;
+  int const border = 2 * frame->border_width;
+  int const left = corner->x() - frame->x;
+  int const top = corner->y() - frame->y;
+  return QMargins(left, top, frame->width + border - client->width - left,
+                  frame->height + border - client->height - top);
+}
 
 }  // namespace
 
 std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
   xcb_connection_t* const connection = X11Connection();
-  if (connection == nullptr) return QMargins();
-  if (!EwmhWindowManagerRuns(connection)) return QMargins();
+  if (connection == nullptr) return FrameAround(Window);
+  if (!EwmhWindowManagerRuns(connection)) {
+    if (WindowManagerRuns(connection)) return std::nullopt;  // it frames, but tells nobody how
+    return QMargins();
+  }
   auto const window = static_cast<xcb_window_t>(Window.winId());
   xcb_atom_t const extents = Atom(connection, "_NET_FRAME_EXTENTS");
   if (auto const known = ReadFrameExtents(connection, window, extents)) return known;
@@ -159,11 +171,20 @@ std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
   return std::nullopt;
 }
 
-void AwaitFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Reported) {
+QMargins FrameAround(QWindow& Window) {
   xcb_connection_t* const connection = X11Connection();
-  if (connection == nullptr) return;
-  new FirstFrameReport(connection, static_cast<xcb_window_t>(Window.winId()), Owner,
-                       std::move(Reported));
+  if (connection == nullptr) return ScreenPixels(Window.frameMargins(), Window.devicePixelRatio());
+  auto const window = static_cast<xcb_window_t>(Window.winId());
+  if (auto const reported =
+          ReadFrameExtents(connection, window, Atom(connection, "_NET_FRAME_EXTENTS")))
+    return *reported;
+  return FrameFromWindowTree(connection, window).value_or(QMargins());
+}
+
+std::optional<QPoint> ClientCornerOnScreen(QWindow& Window) {
+  xcb_connection_t* const connection = X11Connection();
+  if (connection == nullptr) return std::nullopt;
+  return ClientCorner(connection, static_cast<xcb_window_t>(Window.winId()));
 }
 
 }  // namespace platform

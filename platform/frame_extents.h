@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QMargins>
+#include <QPoint>
 
-class QObject;
 class QWindow;
 
 namespace platform {
@@ -13,13 +12,17 @@ namespace platform {
 // The frame the window manager puts around a top-level window (caption bar and borders),
 // asked before the window is first mapped: a window manager that follows the EWMH answers
 // _NET_REQUEST_FRAME_EXTENTS at once. No frame with no window manager; nothing when the
-// window manager does not answer in time. Off X11 the window system places the window and
-// no frame is taken into account.
+// window manager does not answer in time or cannot be asked. Off X11, the frame the window
+// system's plugin draws itself.
 std::optional<QMargins> RequestFrameExtents(QWindow& Window);
 
-// Calls Reported once, with the first frame the window manager reports for Window. Later
-// reports come and go with states the window manager passes through (a full screen has no
-// frame) and are not passed on.
-void AwaitFrameExtents(QWindow& Window, QObject* Owner, std::function<void(QMargins)> Reported);
+// The frame around the mapped window, in screen pixels: what the window manager reports in
+// _NET_FRAME_EXTENTS, else what the window tree shows (the frame window a reparenting window
+// manager puts it in), else none. Off X11, the frame the window system's plugin draws itself.
+QMargins FrameAround(QWindow& Window);
+
+// Where the window's client area is on the screen, in screen pixels; nothing where the window
+// system keeps that to itself (Wayland).
+std::optional<QPoint> ClientCornerOnScreen(QWindow& Window);
 
 }  // namespace platform

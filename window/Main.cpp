@@ -28,12 +28,6 @@ namespace {
 constexpr int AlphaBlendValue = 230;
 constexpr double FullOpacity = 255.0;
 
-// The caption bar and frames assumed until the window system tells the real ones.
-constexpr int AssumedCaptionHeight = 19;
-constexpr int AssumedFrameWidth = 3;
-constexpr QMargins AssumedFrame(AssumedFrameWidth, AssumedCaptionHeight + AssumedFrameWidth,
-                                AssumedFrameWidth, AssumedFrameWidth);
-
 constexpr const char* SettingsFileName = "Config.ini";
 
 // The fonts are set here rather than in the form: their sizes are pixel sizes, which a form
@@ -111,15 +105,14 @@ std::optional<char> OfferedCharacter(const QKeyEvent& Event) {
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint) {
+                           Qt::WindowCloseButtonHint),
+      geometry_({}, 0) {
   Form1 = this;
   ReportClippedButtonsAsNotShowing();
   setupUi(this);
   // The form gives the place of the outer top-left corner (neither centred nor left to the
-  // window manager) and the client width; both are kept for placing the framed window.
-  place_ = property("outerPlace").toPoint();
-  clientWidth_ = width();
-  outerHeight_ = height() + VerticalFrame();
+  // window manager) and the client width.
+  geometry_ = WindowGeometry(property("outerPlace").toPoint(), width());
   BuildPopupMenu();
   ApplyLook();
   PrepareEditFields();
@@ -201,54 +194,64 @@ void TForm1::RunHandler(const std::function<void()>& Handler) {
 
 // ---- Height -------------------------------------------------------------------------
 
-int TForm1::VerticalFrame() const {
-  QMargins const frame = frame_.value_or(AssumedFrame);
-  return frame.top() + frame.bottom();
-}
-
-int TForm1::Height() const { return height() + VerticalFrame(); }
+int TForm1::Height() const { return geometry_.OuterHeight(); }
 
 void TForm1::SetHeight(int OuterHeight) {
-  outerHeight_ = OuterHeight;
-  ApplyHeight();
+  geometry_.SetOuterHeight(OuterHeight, NeededClientHeight());
+  ApplySize();
 }
 
-void TForm1::ApplyHeight() {
-  QSize const client(clientWidth_, std::max(0, outerHeight_ - VerticalFrame()));
+// What the shown mode needs of the client area: down to the lower edge of the lowest control
+// the modes show and hide. "Cos", shown in both, lies below the compact mode's area by design.
+int TForm1::NeededClientHeight() const {
+  auto const lowerEdge = [](const QWidget* Control) {
+    return Control->isHidden() ? 0 : Control->geometry().bottom() + 1;
+  };
+  int lowest = std::max(lowerEdge(More), lowerEdge(Less));
+  for (const QWidget* control : LowerArea()) lowest = std::max(lowest, lowerEdge(control));
+  return lowest;
+}
+
+void TForm1::ApplySize() {
+  QSize const client = geometry_.ClientSize();
   if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
 }
 
-// The frame is asked for before the first map, so that the window is mapped once, at its
-// place and already at its outer height; where the window manager does not answer, its first
-// report corrects both once. Nothing else sends a position or size while the window manager
-// frames the window: each would make it place the window anew.
-void TForm1::LearnFrame() {
-  frameAsked_ = true;
+// The frame is asked for before the first map, so that a window manager that answers maps
+// the window once, at its place and outer height. Nothing else sends a position or size
+// while the window manager frames the window: each would make it place the window anew.
+void TForm1::PlaceBeforeFirstMap() {
+  placed_ = true;
   QWindow& window = *windowHandle();
-  frame_ = platform::RequestFrameExtents(window);
-  if (!frame_) {
-    platform::AwaitFrameExtents(window, this, [this](QMargins Frame) { FrameReported(Frame); });
+  if (auto const frame = platform::RequestFrameExtents(window)) {
+    geometry_.SetFrame(*frame, window.devicePixelRatio());
   }
-  ApplyFrame();
+  ApplySize();
+  askedClientPlace_ = geometry_.ClientPlace();
+  setGeometry(QRect(askedClientPlace_, geometry_.ClientSize()));
+  window.installEventFilter(this);
 }
 
-void TForm1::FrameReported(QMargins Frame) {
-  frame_ = Frame;
-  ApplyFrame();
-}
-
-// Once the native window exists, a position is the client area's (the window manager keeps
-// it where it is asked, with static gravity): the frame's corner is placed through it.
-void TForm1::ApplyFrame() {
-  ApplyHeight();
-  QMargins const frame = frame_.value_or(AssumedFrame);
-  move(place_ + QPoint(frame.left(), frame.top()));
+// Once shown, the window is framed: the frame it got and the place it was put at are read
+// back, and the size and place corrected once where they differ from what the frame asks.
+void TForm1::CheckOnceFramed() {
+  framed_ = true;
+  QWindow& window = *windowHandle();
+  qreal const ratio = window.devicePixelRatio();
+  geometry_.SetFrame(platform::FrameAround(window), ratio);
+  ApplySize();
+  std::optional<QPoint> const seen = platform::ClientCornerOnScreen(window);
+  if (!seen) return;
+  if (auto const corrected = geometry_.Correction(QPointF(*seen) / ratio, askedClientPlace_)) {
+    askedClientPlace_ = *corrected;
+    setGeometry(QRect(askedClientPlace_, geometry_.ClientSize()));
+  }
 }
 
 void TForm1::setVisible(bool Visible) {
-  if (Visible && !frameAsked_) {
+  if (Visible && !placed_) {
     winId();  // the native window, which the window manager is asked about
-    LearnFrame();
+    PlaceBeforeFirstMap();
   }
   QWidget::setVisible(Visible);
 }
@@ -277,10 +280,12 @@ void TForm1::SetShown(QWidget* Control, bool Shown) {
   Control->setVisible(Shown);
 }
 
+std::array<QWidget*, 8> TForm1::LowerArea() const {
+  return {Panel1, Edit4, Edit5, Label3, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
+}
+
 void TForm1::SetLowerAreaShown(bool Shown) {
-  std::array<QWidget*, 8> const lowerArea = {
-      Panel1, Edit4, Edit5, Label3, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
-  for (QWidget* control : lowerArea) SetShown(control, Shown);
+  for (QWidget* control : LowerArea()) SetShown(control, Shown);
 }
 
 void TForm1::FormCreate(QObject*) { Form1->SetHeight(CompactHeight); }
@@ -361,6 +366,12 @@ bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == windowHandle()) {
+    if (Event->type() == QEvent::Expose && !framed_ && windowHandle()->isExposed()) {
+      CheckOnceFramed();
+    }
+    return false;
+  }
   bool const operandField = Watched == Edit1 || Watched == Edit2 || Watched == Edit4;
   if (Event->type() == QEvent::KeyPress && operandField) {
     return FilterKeyPress(Watched, *static_cast<QKeyEvent*>(Event));

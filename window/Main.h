@@ -1,13 +1,13 @@
 #pragma once
 
+#include <array>
 #include <functional>
-#include <optional>
 
-#include <QMargins>
 #include <QWidget>
 
 #include "operations/operations.h"
 #include "ui_Main.h"
+#include "window/window_geometry.h"
 
 class QAction;
 class QMenu;
@@ -32,7 +32,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   QAction* About1;
   QAction* Exit1;
 
-  // The outer height: the client area plus the caption bar and frame.
+  // The outer height: the client area plus the caption bar and frame, in 96-dpi pixels.
   int Height() const;
   void SetHeight(int OuterHeight);
 
@@ -68,11 +68,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void BindEvents();
   void RunHandler(const std::function<void()>& Handler);
   void PrepareEditFields();
-  void LearnFrame();
-  void FrameReported(QMargins Frame);
-  void ApplyFrame();
-  int VerticalFrame() const;
-  void ApplyHeight();
+  void PlaceBeforeFirstMap();
+  void CheckOnceFramed();
+  void ApplySize();
+  int NeededClientHeight() const;
+  std::array<QWidget*, 8> LowerArea() const;
   void SetShown(QWidget* Control, bool Shown);
   void SetLowerAreaShown(bool Shown);
   bool FilterKeyPress(QObject* Field, QKeyEvent& Event);
@@ -80,12 +80,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
 
-  QPoint place_;
-  int clientWidth_;
-  int outerHeight_;
-  // The window manager's frame, once it has told it.
-  std::optional<QMargins> frame_;
-  bool frameAsked_ = false;
+  WindowGeometry geometry_;
+  // Where the client area was last asked to go, to correct from once the window is framed.
+  QPoint askedClientPlace_;
+  bool placed_ = false;
+  bool framed_ = false;
 };
 
 // The one window, set as the first step of its construction and never cleared.

@@ -2,9 +2,11 @@
 
 // A real X server (Xvfb) for end-to-end tests, optionally with a window manager on it, and
 // the real program driven through xdotool as a person would use it.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,8 +38,8 @@ struct Point {
 constexpr Point Edit1{36, 18}, Edit2{116, 18}, Edit3{200, 18}, Edit4{60, 130};
 constexpr Point Divide{72, 59}, Plus{120, 59}, More{120, 88}, Less{120, 88}, Background{120, 38};
 
-// Where the window is on the screen: its outer corner and height, frame included as the
-// window manager reports the frame, and the width of its client area.
+// Where the window is on the screen: its outer corner and height, frame included, and the width
+// of its client area.
 struct OuterGeometry {
   int x, y, height, clientWidth;
   bool operator==(const OuterGeometry&) const = default;
@@ -83,41 +85,55 @@ class Desktop : public ::testing::Test {
     setenv("DISPLAY", display_.c_str(), 1);
   }
 
-  // Starts a window manager by its command and waits until it has announced itself.
-  void StartWindowManager(const std::vector<std::string>& Command) {
+  // Starts a window manager by its command and waits until it manages the screen and, where
+  // it follows the EWMH, has announced itself.
+  void StartWindowManager(const std::vector<std::string>& Command, bool Announces) {
     windowManager_ =
         std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
-    xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
     auto const deadline = std::chrono::steady_clock::now() + 10s;
-    while (PropertyValues(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty()) {
+    while (!WindowManagerRuns() ||
+           (Announces && PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << Command[0] << " did not start";
       std::this_thread::sleep_for(20ms);
     }
   }
 
-  // The program's window with its frame: the client area's place and size on the screen
-  // widened by the frame the window manager reports (none without a window manager).
+  // Sets the X resources every X client reads at its start, as xrdb does; the test's own
+  // connection keeps the server from resetting them away.
+  void SetResources(const std::string& Resources) {
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, Root(),
+                        Atom(Connection(), "RESOURCE_MANAGER"), XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(Resources.size()), Resources.data());
+    free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+  }
+
+  // An environment variable for the program, beside the locale.
+  void SetProgramVariable(const std::string& Name, const std::string& Value) {
+    programVariables_.emplace_back(Name, Value);
+  }
+
+  // The screen pixels to the 96-dpi pixel the program runs at: the test's points are scaled by
+  // it.
+  void SetScale(double Scale) { scale_ = Scale; }
+
+  // The program's window with its frame, in screen pixels: the frame the window manager reports
+  // (_NET_FRAME_EXTENTS), else the frame window it put the client area in, border included.
   OuterGeometry Outer() {
     auto const window = static_cast<xcb_window_t>(std::stoul(window_));
-    xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
-    xcb_get_geometry_reply_t* size =
-        xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr);
-    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-        Connection(), xcb_translate_coordinates(Connection(), window, root, 0, 0), nullptr);
-    if (size == nullptr || place == nullptr) {  // the window is gone: no geometry matches
-      free(size);
-      free(place);
-      return {};
-    }
-    OuterGeometry outer{place->dst_x, place->dst_y, size->height, size->width};
-    free(size);
-    free(place);
-    std::vector<std::uint32_t> frame =
+    std::optional<Rectangle> const client = OnScreen(window);
+    if (!client) return {};  // the window is gone: no geometry matches
+    OuterGeometry outer{client->x, client->y, client->height, client->width};
+    std::vector<std::uint32_t> const frame =
         PropertyValues(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    frame.resize(4);  // left, right, top, bottom
-    outer.x -= static_cast<int>(frame[0]);
-    outer.y -= static_cast<int>(frame[2]);
-    outer.height += static_cast<int>(frame[2] + frame[3]);
+    if (frame.size() == 4) {  // left, right, top, bottom
+      outer.x -= static_cast<int>(frame[0]);
+      outer.y -= static_cast<int>(frame[2]);
+      outer.height += static_cast<int>(frame[2] + frame[3]);
+    } else if (std::optional<Rectangle> const around = OnScreen(FrameWindow(window))) {
+      outer.x = around->x;
+      outer.y = around->y;
+      outer.height = around->height;
+    }
     return outer;
   }
 
@@ -128,9 +144,9 @@ class Desktop : public ::testing::Test {
     std::vector<std::string> command = std::move(Launcher);
     command.push_back(Installed.ExecutablePath());
     command.insert(command.end(), Arguments.begin(), Arguments.end());
-    program_ = std::make_unique<ChildProcess>(
-        command, std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}},
-        Installed.ErrorsPath());
+    std::vector<std::pair<std::string, std::string>> variables = programVariables_;
+    variables.emplace_back("LC_ALL", "C.UTF-8");
+    program_ = std::make_unique<ChildProcess>(command, variables, Installed.ErrorsPath());
     std::string const id =
         Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
@@ -159,8 +175,9 @@ class Desktop : public ::testing::Test {
  public:
   // What a person does in the window, for helpers of the tests too.
   void Click(Point At, int Button = 1) {
-    RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(At.x) + " " +
-               std::to_string(At.y) + " click " + std::to_string(Button));
+    auto const scaled = [this](int Length) { return std::to_string(std::lround(Length * scale_)); };
+    RunCommand("xdotool mousemove --window " + window_ + " " + scaled(At.x) + " " + scaled(At.y) +
+               " click " + std::to_string(Button));
     std::this_thread::sleep_for(50ms);
   }
   void Type(const std::string& Text) { RunCommand("xdotool type --delay 20 '" + Text + "'"); }
@@ -199,6 +216,54 @@ class Desktop : public ::testing::Test {
   }
 
  private:
+  // A window's area on the screen, border included.
+  struct Rectangle {
+    int x, y, width, height;
+  };
+
+  std::optional<Rectangle> OnScreen(xcb_window_t Window) {
+    xcb_get_geometry_reply_t* size =
+        xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), Window), nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        Connection(), xcb_translate_coordinates(Connection(), Window, Root(), 0, 0), nullptr);
+    std::optional<Rectangle> area;
+    if (size != nullptr && place != nullptr) {
+      int const border = size->border_width;
+      area = Rectangle{place->dst_x - border, place->dst_y - border, size->width + 2 * border,
+                       size->height + 2 * border};
+    }
+    free(size);
+    free(place);
+    return area;
+  }
+
+  // The window's ancestor right below the root: the frame a reparenting window manager put it
+  // in, or the window itself.
+  xcb_window_t FrameWindow(xcb_window_t Window) {
+    for (;;) {
+      xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Window), nullptr);
+      if (tree == nullptr) return Window;
+      xcb_window_t const parent = tree->parent;
+      bool const top = parent == tree->root;
+      free(tree);
+      if (top) return Window;
+      Window = parent;
+    }
+  }
+
+  // Whether a window manager runs: it alone redirects the root window's children.
+  bool WindowManagerRuns() {
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        Connection(), xcb_get_window_attributes(Connection(), Root()), nullptr);
+    bool const runs = attributes != nullptr &&
+                      (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+    free(attributes);
+    return runs;
+  }
+
+  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root; }
+
   static xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         Connection,
@@ -236,4 +301,6 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<ChildProcess> program_;
   std::string display_;
   std::string window_;
+  std::vector<std::pair<std::string, std::string>> programVariables_;
+  double scale_ = 1;
 };

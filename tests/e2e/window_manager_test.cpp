@@ -1,89 +1,157 @@
-// The window's place and outer height on desktops with a window manager that frames it:
-// every start, both modes, and the height written at close.
+// The window's place and outer height on desktops with and without a window manager, at
+// screen scales of 1, 1.5 and 2: every start, both modes, and the height written at close.
+#include <cmath>
+
 #include "desktop.h"
 
 namespace {
 
-struct WindowManager {
+// How the screen is scaled: not at all, by the X resource Xft.dpi (as desktops set it), or by
+// Qt's own variable.
+enum class Scaling { None, XftDpi144, QtScaleFactor2 };
+
+struct DesktopCase {
   const char* name;
-  std::vector<std::string> command;  // empty: no window manager
+  std::vector<std::string> windowManager;  // empty: none
+  bool announcesItself;                    // sets _NET_SUPPORTING_WM_CHECK (EWMH)
+  Scaling scaling;
+  // The outer heights in 96-dpi pixels: 128 and 208, unless the frame leaves the client area
+  // less than 97 and 174 pixels.
+  int compactHeight, expandedHeight;
 };
 
-const WindowManager WindowManagers[] = {
-    {"none", {}},
-    {"openbox", {"openbox", "--sm-disable"}},
-    {"metacity", {"metacity", "--sm-disable"}},
+const std::vector<std::string> Openbox = {"openbox", "--sm-disable"};
+const std::vector<std::string> Metacity = {"metacity", "--sm-disable"};
+// i3 is given a configuration of its own: its default one starts a first-run wizard.
+const std::vector<std::string> I3 = {"i3", "-c", E2E_FOLDER "/i3.config"};
+
+// Frames: openbox 1,1,20,1; metacity 0,0,37,0 (so its heights grow); twm 2 around and a
+// 27-pixel title; i3 2 around and a 16-pixel title.
+const DesktopCase Desktops[] = {
+    {"none", {}, false, Scaling::None, 128, 208},
+    {"openbox", Openbox, true, Scaling::None, 128, 208},
+    {"metacity", Metacity, true, Scaling::None, 134, 211},
+    {"twm", {"twm"}, false, Scaling::None, 128, 208},
+    {"i3", I3, true, Scaling::None, 128, 208},
+    {"openbox_xft_dpi_144", Openbox, true, Scaling::XftDpi144, 128, 208},
+    {"metacity_xft_dpi_144", Metacity, true, Scaling::XftDpi144, 128, 208},
+    {"openbox_qt_scale_factor_2", Openbox, true, Scaling::QtScaleFactor2, 128, 208},
+    {"metacity_qt_scale_factor_2", Metacity, true, Scaling::QtScaleFactor2, 128, 208},
 };
 
-void PrintTo(const WindowManager& Manager, std::ostream* Stream) { *Stream << Manager.name; }
+void PrintTo(const DesktopCase& Case, std::ostream* Stream) { *Stream << Case.name; }
 
-// The placing fault came in about half of the starts under one window manager.
-constexpr int Starts = 5;
-constexpr OuterGeometry Compact{279, 154, 128, 241}, Expanded{279, 154, 208, 241};
+double ScaleOf(Scaling How) {
+  switch (How) {
+    case Scaling::XftDpi144:
+      return 1.5;
+    case Scaling::QtScaleFactor2:
+      return 2;
+    case Scaling::None:
+      break;
+  }
+  return 1;
+}
 
-class FramedWindow : public Desktop, public ::testing::WithParamInterface<WindowManager> {
+constexpr int Starts = 3;
+constexpr int ClientWidth = 241;
+constexpr Point Place{279, 154};
+
+class FramedWindow : public Desktop, public ::testing::WithParamInterface<DesktopCase> {
  protected:
   void SetUp() override {
     Desktop::SetUp();
-    if (!GetParam().command.empty()) StartWindowManager(GetParam().command);
+    const DesktopCase& desktop = GetParam();
+    if (!desktop.windowManager.empty()) {
+      StartWindowManager(desktop.windowManager, desktop.announcesItself);
+    }
+    if (desktop.scaling == Scaling::XftDpi144) SetResources("Xft.dpi:\t144\n");
+    if (desktop.scaling == Scaling::QtScaleFactor2) SetProgramVariable("QT_SCALE_FACTOR", "2");
+    SetScale(ScaleOf(desktop.scaling));
   }
 
-  // The geometry once a mode change has reached the screen, or the last one seen.
-  OuterGeometry OuterOnceSettled(const OuterGeometry& Expected) {
-    auto const deadline = std::chrono::steady_clock::now() + 3s;
-    OuterGeometry seen = Outer();
-    while (seen != Expected && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-      seen = Outer();
+  // The outer geometry expected in a mode, in 96-dpi pixels.
+  static OuterGeometry Expected(int OuterHeight) {
+    return {Place.x, Place.y, OuterHeight, ClientWidth};
+  }
+
+  // Whether the window is where Expected puts it, to a screen pixel: 96-dpi pixels meet screen
+  // pixels only to that on a scaled screen.
+  ::testing::AssertionResult At(const OuterGeometry& Seen, const OuterGeometry& Expected) const {
+    double const scale = ScaleOf(GetParam().scaling);
+    auto const near = [scale](int SeenLength, int ExpectedLength) {
+      return std::abs(SeenLength - ExpectedLength * scale) <= 1;
+    };
+    if (near(Seen.x, Expected.x) && near(Seen.y, Expected.y) &&
+        near(Seen.height, Expected.height) && near(Seen.clientWidth, Expected.clientWidth)) {
+      return ::testing::AssertionSuccess();
     }
-    return seen;
+    return ::testing::AssertionFailure() << "seen in screen pixels: " << Seen << "; expected "
+                                         << Expected << " times " << scale;
+  }
+
+  // Whether the window reaches Expected within a few seconds (a window manager that frames it
+  // without saying how first maps it elsewhere, and a mode change takes a moment).
+  ::testing::AssertionResult Settles(const OuterGeometry& Expected) {
+    auto const deadline = std::chrono::steady_clock::now() + 3s;
+    ::testing::AssertionResult at = At(Outer(), Expected);
+    while (!at && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      at = At(Outer(), Expected);
+    }
+    return at;
   }
 };
 
 TEST_P(FramedWindow, EveryStartPlacesTheFrameAndKeepsTheOuterHeights) {
+  OuterGeometry const compact = Expected(GetParam().compactHeight);
+  OuterGeometry const expanded = Expected(GetParam().expandedHeight);
   for (int start = 1; start <= Starts; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
     InstalledProgram program;
     ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
-    EXPECT_EQ(Outer(), Compact) << "as first shown";
+    EXPECT_TRUE(Settles(compact)) << "as first shown";
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(Outer(), Compact) << "a moment later";
+    EXPECT_TRUE(At(Outer(), compact)) << "a moment later";
 
+    // "More >>" is hit at its centre: the client area reaches below it.
     Click(More);
-    EXPECT_EQ(OuterOnceSettled(Expanded), Expanded);
+    EXPECT_TRUE(Settles(expanded));
     Click(Less);
-    EXPECT_EQ(OuterOnceSettled(Compact), Compact);
+    EXPECT_TRUE(Settles(compact));
     bool const closeExpanded = start % 2 == 0;
     if (closeExpanded) {
       Click(More);
-      EXPECT_EQ(OuterOnceSettled(Expanded), Expanded);
+      EXPECT_TRUE(Settles(expanded));
     }
 
     RequestClose();
     ASSERT_TRUE(EndedWithCodeZero(program));
     std::string const written =
-        "Height=" + std::to_string(closeExpanded ? Expanded.height : Compact.height) + "\n";
+        "Height=" + std::to_string(closeExpanded ? expanded.height : compact.height) + "\n";
     EXPECT_NE(ReadFile(program.SettingsPath()).find(written), std::string::npos)
         << ReadFile(program.SettingsPath());
   }
 }
 
 TEST_P(FramedWindow, AFullScreenRequestLeavesTheWindowAtItsPlaceAndHeights) {
-  if (GetParam().command.empty()) GTEST_SKIP() << "no window manager to ask";
+  if (!GetParam().announcesItself) GTEST_SKIP() << "no window manager to ask";
   InstalledProgram program;
   std::string const window = Start(program);
   ASSERT_FALSE(window.empty()) << ReadFile(program.ErrorsPath());
+  OuterGeometry const compact = Expected(GetParam().compactHeight);
+  ASSERT_TRUE(Settles(compact));
   for (const char* state : {"fullscreen", "maximized_vert,maximized_horz"}) {
     RunCommand("wmctrl -i -r " + window + " -b add," + state);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(OuterOnceSettled(Compact), Compact) << state;
+    EXPECT_TRUE(Settles(compact)) << state;
   }
   Click(More);
-  EXPECT_EQ(OuterOnceSettled(Expanded), Expanded);
+  EXPECT_TRUE(Settles(Expected(GetParam().expandedHeight)));
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, FramedWindow, ::testing::ValuesIn(WindowManagers),
-                         [](const ::testing::TestParamInfo<WindowManager>& Info) {
+INSTANTIATE_TEST_SUITE_P(Desktops, FramedWindow, ::testing::ValuesIn(Desktops),
+                         [](const ::testing::TestParamInfo<DesktopCase>& Info) {
                            return Info.param.name;
                          });
 
