@@ -135,8 +135,8 @@ std::optional<QMargins> FrameFromWindowTree(xcb_connection_t* Connection, xcb_wi
     topLevel = tree->parent;
   }
   if (topLevel == Window) return QMargins();
-  auto const frame = Owned(
-      xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, topLevel), nullptr));
+  auto const frame =
+      Owned(xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, topLevel), nullptr));
   auto const client =
       Owned(xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, Window), nullptr));
   auto const corner = ClientCorner(Connection, Window);

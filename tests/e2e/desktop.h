@@ -92,7 +92,8 @@ class Desktop : public ::testing::Test {
         std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
     auto const deadline = std::chrono::steady_clock::now() + 10s;
     while (!WindowManagerRuns() ||
-           (Announces && PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())) {
+           (Announces &&
+            PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << Command[0] << " did not start";
       std::this_thread::sleep_for(20ms);
     }

@@ -86,8 +86,8 @@ class FramedWindow : public Desktop, public ::testing::WithParamInterface<Deskto
         near(Seen.height, Expected.height) && near(Seen.clientWidth, Expected.clientWidth)) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "seen in screen pixels: " << Seen << "; expected "
-                                         << Expected << " times " << scale;
+    return ::testing::AssertionFailure()
+           << "seen in screen pixels: " << Seen << "; expected " << Expected << " times " << scale;
   }
 
   // Whether the window reaches Expected within a few seconds (a window manager that frames it
