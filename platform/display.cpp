@@ -1,6 +1,11 @@
 #include "platform/display.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <xcb/xcb.h>
@@ -9,37 +14,92 @@ namespace platform {
 namespace {
 
 constexpr const char* X11Platform = "xcb";
+constexpr const char* WaylandPlatform = "wayland";
+constexpr const char* WaylandPlugin = "libqwayland-generic.so";
 
-std::string_view Variable(const char* Name) {
+std::string Variable(const char* Name) {
   const char* value = std::getenv(Name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
+  return value == nullptr ? std::string() : std::string(value);
 }
 
-bool ServerAnswers(const std::string& Display) {
+bool XServerAnswers(const std::string& Display) {
   xcb_connection_t* const connection = xcb_connect(Display.c_str(), nullptr);
   bool const answers = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return answers;
 }
 
-}  // namespace
-
-void PreferX11WhenDisplaySet() {
-  if (!Variable("DISPLAY").empty() && Variable("QT_QPA_PLATFORM").empty()) {
-    setenv("QT_QPA_PLATFORM", X11Platform, 1);
-  }
+// The compositor's socket: WAYLAND_DISPLAY itself where it is a path, else a name in the
+// user's runtime folder.
+std::optional<std::filesystem::path> WaylandSocket(const std::string& Display) {
+  std::filesystem::path const named(Display);
+  if (named.is_absolute()) return named;
+  std::string const runtime = Variable("XDG_RUNTIME_DIR");
+  if (runtime.empty()) return std::nullopt;
+  return std::filesystem::path(runtime) / named;
 }
 
-std::optional<std::string> DisplayProblem() {
-  // The platform's name comes before its options ("xcb:option=value").
-  std::string_view chosen = Variable("QT_QPA_PLATFORM");
-  chosen = chosen.substr(0, chosen.find(':'));
-  std::string const display(Variable("DISPLAY"));
-  if (!chosen.empty() && chosen != X11Platform) return std::nullopt;
-  if (display.empty()) return "no display to show the window on (DISPLAY is not set)";
-  if (!ServerAnswers(display))
-    return "no display to show the window on (cannot connect to DISPLAY=" + display + ")";
+bool WaylandCompositorAnswers(const std::string& Display) {
+  std::optional<std::filesystem::path> const socketPath = WaylandSocket(Display);
+  sockaddr_un address{};
+  if (!socketPath || socketPath->native().size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath->c_str(), socketPath->native().size());
+  int const endpoint = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (endpoint < 0) return false;
+  bool const answers =
+      connect(endpoint, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(endpoint);
+  return answers;
+}
+
+// Why the X server cannot be had, or nothing where it can.
+std::optional<std::string> X11Problem() {
+  std::string const display = Variable("DISPLAY");
+  if (display.empty()) return "DISPLAY is not set";
+  if (!XServerAnswers(display)) return "cannot connect to DISPLAY=" + display;
   return std::nullopt;
+}
+
+// Why a Wayland compositor cannot be had, or nothing where it can.
+std::optional<std::string> WaylandProblem(const std::filesystem::path& PlatformPlugins) {
+  std::string const display = Variable("WAYLAND_DISPLAY");
+  if (display.empty()) return "WAYLAND_DISPLAY is not set";
+  if (!WaylandCompositorAnswers(display)) return "cannot connect to WAYLAND_DISPLAY=" + display;
+  std::error_code ignored;
+  if (!std::filesystem::exists(PlatformPlugins / WaylandPlugin, ignored)) {
+    return "Qt's Wayland plugin is not installed";
+  }
+  return std::nullopt;
+}
+
+std::string Unshowable(const std::string& Why) {
+  return "no display to show the window on (" + Why + ")";
+}
+
+}  // namespace
+
+std::optional<std::string> ChooseWindowSystem(const std::filesystem::path& PlatformPlugins) {
+  // The platform's name comes before its options ("xcb:option=value").
+  std::string chosen = Variable("QT_QPA_PLATFORM");
+  chosen = chosen.substr(0, chosen.find(':'));
+  if (chosen == X11Platform) {
+    if (std::optional<std::string> const x11 = X11Problem()) return Unshowable(*x11);
+    return std::nullopt;
+  }
+  if (!chosen.empty()) return std::nullopt;
+
+  std::optional<std::string> const x11 = X11Problem();
+  if (!x11) {
+    setenv("QT_QPA_PLATFORM", X11Platform, 1);
+    return std::nullopt;
+  }
+  std::optional<std::string> const wayland = WaylandProblem(PlatformPlugins);
+  if (!wayland) {
+    setenv("QT_QPA_PLATFORM", WaylandPlatform, 1);
+    return std::nullopt;
+  }
+  return Unshowable(*x11 + "; " + *wayland);
 }
 
 }  // namespace platform

@@ -6,8 +6,8 @@ bash scripts/setup.sh
 cmake --preset default >/dev/null
 # Only the program, which brings its two libraries: tests and benchmarks are for scripts/test.sh.
 cmake --build --preset default --target calculator
-# The window needs an X display: on a Wayland desktop, XWayland's.
-if [[ -z "${DISPLAY:-}" ]]; then
+# The window needs a display: X (on a Wayland desktop, XWayland's), else a Wayland compositor.
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display to show the window on. To run it on a virtual one: xvfb-run -a build/default/bin/calculator"
   exit 1
 fi

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
@@ -55,8 +57,9 @@ int main(int argc, char** argv) {
   if (std::optional<int> const answered = command_line::Answer(argc, argv, std::cout)) {
     return *answered;
   }
-  platform::PreferX11WhenDisplaySet();
-  if (std::optional<std::string> const problem = platform::DisplayProblem()) {
+  std::filesystem::path const plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
+  if (std::optional<std::string> const problem =
+          platform::ChooseWindowSystem(plugins / "platforms")) {
     std::fprintf(stderr, "calculator: %s\n", problem->c_str());
     return 1;
   }

@@ -68,14 +68,16 @@ TEST(Startup, WithoutAReachableDisplayItSaysSoInOneLine) {
     const char* said;
   };
   const Case cases[] = {
-      {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}, "(DISPLAY is not set)"},
+      {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"},
+       "(DISPLAY is not set; WAYLAND_DISPLAY is not set)"},
       {{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb"}, "(DISPLAY is not set)"},
-      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-0"},
-       "(DISPLAY is not set)"},
+      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "-u", "XDG_RUNTIME_DIR",
+        "WAYLAND_DISPLAY=wayland-0"},
+       "(DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-0)"},
       {{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:4999"},
-       "(cannot connect to DISPLAY=:4999)"},
-      {{"-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"},
-       "(cannot connect to DISPLAY=/nowhere/socket:0)"},
+       "(cannot connect to DISPLAY=:4999; WAYLAND_DISPLAY is not set)"},
+      {{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=/nowhere/socket:0"},
+       "(cannot connect to DISPLAY=/nowhere/socket:0; WAYLAND_DISPLAY is not set)"},
       {{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb:nomitshm"}, "(DISPLAY is not set)"},
   };
   for (const Case& each : cases) {

@@ -71,4 +71,87 @@ TEST_F(WaylandDesktop, TheWindowAppearsComputesAndCloses) {
   EXPECT_TRUE(EndedWithCodeZero(program));
 }
 
+// The program on a Wayland desktop with no X server at all: weston's headless compositor. The
+// window runs natively on Wayland, and a screen reader's user, through the accessibility bus,
+// sets the fields and presses the buttons.
+class HeadlessWayland : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::pair<std::string, std::string>> const runtime = {
+        {"XDG_RUNTIME_DIR", runtime_.Path().string()}};
+    compositor_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"weston", "--backend=headless-backend.so",
+                                 std::string("--socket=") + Socket,
+                                 "--log=" + runtime_ / "weston.log"},
+        runtime);
+    bus_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + Bus()},
+        runtime);
+    ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(runtime_ / "weston.log");
+    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
+  }
+
+  void TearDown() override {
+    program_.reset();
+    bus_.reset();
+    compositor_->Signal(SIGTERM);
+    compositor_->Wait(5s);
+  }
+
+  // Starts the program with no X server to find, and waits for its window on the
+  // accessibility bus.
+  void Start(const InstalledProgram& Program) {
+    program_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                 Program.ExecutablePath()},
+        std::vector<std::pair<std::string, std::string>>{
+            {"XDG_RUNTIME_DIR", runtime_.Path().string()},
+            {"WAYLAND_DISPLAY", Socket},
+            {"DBUS_SESSION_BUS_ADDRESS", Bus()},
+            // as with a screen reader running
+            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+            {"LC_ALL", "C.UTF-8"}},
+        Program.ErrorsPath());
+  }
+
+  // What the accessibility driver reads in the result field after setting the operands and
+  // pressing the named button.
+  std::string Compute(const std::string& Left, const std::string& Right,
+                      const std::string& Button) {
+    return Output("env DBUS_SESSION_BUS_ADDRESS='" + Bus() + "' " E2E_FOLDER "/atspi_drive.py " +
+                  Left + " " + Right + " " + Button + " 2>&1");
+  }
+
+  ChildProcess& Program() { return *program_; }
+
+ private:
+  static constexpr const char* Socket = "calculator-wayland";
+
+  std::string Bus() const { return "unix:path=" + (runtime_ / "bus"); }
+
+  static bool Appears(const std::filesystem::path& Path) {
+    auto const deadline = std::chrono::steady_clock::now() + 10s;
+    while (!std::filesystem::exists(Path)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+  TemporaryFolder runtime_;
+  std::unique_ptr<ChildProcess> compositor_;
+  std::unique_ptr<ChildProcess> bus_;
+  std::unique_ptr<ChildProcess> program_;
+};
+
+TEST_F(HeadlessWayland, TheWindowOpensNativelyAndComputes) {
+  InstalledProgram program;
+  Start(program);
+  EXPECT_EQ(Compute("12", "3", "Деление"), "4\n") << ReadFile(program.ErrorsPath());
+  EXPECT_EQ(Compute("7", "5", "Сложение"), "12\n");
+  // The end of the session ends it at once, as on X.
+  Program().Signal(SIGTERM);
+  EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
+}
+
 }  // namespace
