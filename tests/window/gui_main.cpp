@@ -1,13 +1,12 @@
-// Runs the window's tests on an application set up as the program sets up its own.
+// Runs the window's tests on the program's own application, on Qt's offscreen platform and
+// with a comma for the decimal separator.
 #include <cstdio>
 #include <cstdlib>
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include "operations/floating_point.h"
 #include "operations/number_text.h"
-#include "window/window_style.h"
+#include "window/application.h"
 
 namespace {
 
@@ -23,10 +22,8 @@ void QuietOffscreenPlatform(QtMsgType Type, const QMessageLogContext& Context,
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietOffscreenPlatform);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  operations::LoadFloatingPointMode();
+  Application application(argv[0]);
   operations::SetDecimalSeparator(',');
-  QApplication application(argc, argv);
-  QApplication::setStyle(new WindowStyle);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

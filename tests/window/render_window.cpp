@@ -3,12 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <QApplication>
-
-#include "operations/floating_point.h"
-#include "operations/number_text.h"
 #include "window/Main.h"
-#include "window/window_style.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -16,10 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  operations::LoadFloatingPointMode();
-  operations::LoadDecimalSeparator();
-  QApplication application(argc, argv);
-  QApplication::setStyle(new WindowStyle);
+  Application application(argv[0]);
   TForm1 window;
   window.show();
   QApplication::processEvents();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <QApplication>
+
+#include "window/locale_watcher.h"
+
+// The calculator's application, set up as the program runs it: the window system chosen, the
+// floating-point mode and the locale's decimal separator loaded, the session-end signals and
+// the file-size limit handled, then the toolkit, given the program's name alone, with the
+// program's desktop name, Qt's own translations, the window style, the icon, the beep and the
+// watchers of the session's end and of the locale. The program, its window tests and its
+// picture tool all run on it, so that a step added here reaches all three.
+class Application {
+ public:
+  // Thrown where no display can show the window; what() says why in a few words.
+  class NoDisplay : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
+  explicit Application(char* ProgramName);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application() = default;
+
+ private:
+  // What must be in place before the toolkit starts: the process-wide modes, and the command
+  // line the toolkit sees.
+  struct BeforeTheToolkit {
+    explicit BeforeTheToolkit(char* ProgramName);
+    int argc = 1;
+    char* argv[2];
+  };
+
+  BeforeTheToolkit before_;
+  QApplication toolkit_;
+  LocaleWatcher localeWatcher_;
+};
