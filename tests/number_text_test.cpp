@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decimal_separator_guard.h"
 #include "extended_bits.h"
 #include "operation_fixture.h"
 #include "operations/floating_point.h"
@@ -176,7 +177,7 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
 }
 
 TEST_F(NumberText, ParseFloatFollowsTheSeparator) {
-  operations::SetDecimalSeparator('.');
+  DecimalSeparatorGuard const point('.');
   EXPECT_TRUE(ParseOperandFloat("1.5") == 1.5L);
   EXPECT_THROW(ParseOperandFloat("1,5"), ConversionError);
 }
@@ -335,7 +336,7 @@ TEST_F(NumberText, FormatResultOfPatternsTheUnitCannotComputeWith) {
 }
 
 TEST_F(NumberText, FormatResultFollowsTheSeparator) {
-  operations::SetDecimalSeparator('.');
+  DecimalSeparatorGuard const point('.');
   EXPECT_EQ(FormatResult(2.5L), "2.5");
   EXPECT_EQ(FormatResult(0.00001L), "1E-5");
 }
