@@ -145,7 +145,7 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
 
 // A caller may hold another mode. The parse still computes in its own, to the same bits,
 // and leaves the caller's mode as it found it: rounding toward zero with 53 bits would
-// change every inexact text, an unmasked underflow would trap on a denormal result.
+// change every inexact text; an unmasked underflow, denormal or inexact result would trap.
 TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsTheMode) {
   const struct {
     const char* name;
@@ -156,6 +156,8 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
         ~(operations::PrecisionControl | operations::RoundingControl)) |
            operations::RoundTowardZero | operations::DoublePrecision},
       {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
+      {"inexact unmasked", operations::ProgramControlWord & ~operations::PrecisionMask},
+      {"denormal unmasked", operations::ProgramControlWord & ~operations::DenormalMask},
   };
   for (const auto& mode : modes) {
     for (const char* text : {"0,1", "-2,7", "123456789012345678901", "1E-4945", "3E4000"}) {
