@@ -17,6 +17,7 @@
 #include "operation_fixture.h"
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
+#include "rounding_boundaries.h"
 
 namespace {
 
@@ -357,9 +358,19 @@ TEST_F(NumberText, FormatResultAroundEveryPowerOfTen) {
   }
 }
 
+// At the rounding edges, where the two roundings part from rounding once, as the exact
+// digits decide: the 16th to 19th digits 4994, 4995, 4999, 5000 and 9999, and exact ties of
+// the 18-digit rounding.
+TEST_F(NumberText, FormatResultAtTheRoundingBoundaries) {
+  for (const RoundingBoundary& boundary : RoundingBoundaries) {
+    EXPECT_EQ(FormatResult(boundary.value), boundary.text) << boundary.digits;
+  }
+}
+
 // Against the exact decimal expansion of random values: the first 18 digits rounded, then
 // 15 by the 16th digit alone. Values whose 16th to 19th digits lie at the rounding edge,
-// where the scaling's last bit may decide, are left out.
+// where the scaling's last bit may decide, are left out here; the boundary table holds them
+// where the scaling is exact.
 TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
   std::mt19937_64 random(4932);
   int compared = 0;
