@@ -383,7 +383,7 @@ namespace {
 
 TEST(LocaleChange, TheSeparatorIsReadAgainWhenTheApplicationHearsOfIt) {
   LocaleWatcher watcher(QCoreApplication::instance());
-  DecimalSeparatorGuard const unlikely('#');
+  DecimalSeparatorGuard const noLocaleHasIt('#');
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   EXPECT_EQ(operations::DecimalSeparator(), platform::LocaleDecimalSeparator());
