@@ -8,12 +8,11 @@ runs=${1:-15}
 bin=build/default/bin
 cmake --build --preset default --target calculator minimal_window time_to_map >/dev/null
 
-display=90
-while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-xvfb=$!
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null; }
+xvfb=$XVFB_PID
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
+read -r display <&"${XVFB[0]}" || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
 
 "$bin/time_to_map" "$runs" "$bin/minimal_window"

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <ios>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-using operations::MxcsrFailureMasks;
 using operations::ProcessorFault;
 using operations::ReadMxcsr;
 using operations::RunProtected;
@@ -23,11 +23,17 @@ TEST_F(FaultGuard, ReturnsTheBodysValue) {
   EXPECT_EQ(RunProtected([] { return 42; }), 42);
 }
 
+// The bits as the processor defines them, not as the program names them: a mask constant on
+// the wrong bit would move the expectation with it.
 TEST_F(FaultGuard, UnmasksSseExceptionsOnlyInsideTheCall) {
+  constexpr std::uint32_t ExceptionMasks = 0x1F80;  // bits 7 to 12, all set outside
+  // Invalid (bit 7), division by zero (9) and overflow (10) clear; denormal, underflow and
+  // precision still set.
+  constexpr std::uint32_t FailuresUnmasked = 0x1900;
   std::uint32_t const outside = ReadMxcsr();
   std::uint32_t const inside = RunProtected([] { return ReadMxcsr(); });
-  EXPECT_EQ(inside & MxcsrFailureMasks, 0u);
-  EXPECT_EQ(outside & MxcsrFailureMasks, MxcsrFailureMasks);
+  EXPECT_EQ(inside & ExceptionMasks, FailuresUnmasked) << std::hex << inside;
+  EXPECT_EQ(outside & ExceptionMasks, ExceptionMasks) << std::hex << outside;
   EXPECT_EQ(ReadMxcsr(), outside);
 }
 

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cfloat>
 #include <csignal>
 #include <cstdint>
 #include <new>
@@ -101,6 +102,13 @@ long double SseInvalidOperation(double, double) {
   return quotient;
 }
 
+long double SseOverflow(double, double) {
+  ++calls;
+  volatile double largest = DBL_MAX;
+  double const product = largest * largest;  // mulsd
+  return product;
+}
+
 long double NullPointerWrite(double, double) {
   ++calls;
   volatile int* volatile nowhere = nullptr;
@@ -135,6 +143,14 @@ long double FaultOnWorkerThread(double Right, double Left) {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
   }).join();
+  return CorrectSum(Right, Left);
+}
+
+long double SseUnderflow(double Right, double Left) {
+  ++calls;
+  volatile double smallest = DBL_MIN;
+  volatile double const denormal = smallest / 3.0;  // divsd
+  static_cast<void>(denormal);
   return CorrectSum(Right, Left);
 }
 

@@ -8,6 +8,7 @@ long double X87DivisionByZero(double Right, double Left);
 long double X87InvalidOperation(double Operand);
 long double ExceptionPendingAtReturn(double Right, double Left);
 long double SseInvalidOperation(double Right, double Left);
+long double SseOverflow(double Right, double Left);
 long double NullPointerWrite(double Right, double Left);
 long double StackOverflow(double Right, double Left);
 long double IllegalInstruction(double Operand);
@@ -16,6 +17,7 @@ long double ThrowsAnInteger(double Right, double Left);
 
 // The ones below return Left + Right, computed correctly, and misbehave besides.
 long double FaultOnWorkerThread(double Right, double Left);  // after a worker thread faults
+long double SseUnderflow(double Right, double Left);  // masked inside the call, as on the x87
 long double LeavesOneRegister(double Right, double Left);
 long double LeavesEightRegisters(double Right, double Left);  // the register stack full
 long double MasksAllExceptions(double Right, double Left);

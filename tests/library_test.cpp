@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decimal_separator_guard.h"
 #include "fake_field.h"
 #include "libraries/library_functions.h"
 #include "operation_fixture.h"
@@ -62,7 +63,7 @@ double UlpError(long double Computed, long double Reference) {
 }
 
 TEST_F(OpExtra, SineAndCosineOfWholeNumberAnglesAgainstTheReference) {
-  operations::SetDecimalSeparator('.');
+  DecimalSeparatorGuard const point('.');
   double largest = 0;
   for (const auto& reference : TrigonometryReferences) {
     long double const expectedSine = std::strtold(reference.sine, nullptr);

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "decimal_separator_guard.h"
 #include "extended_bits.h"
 #include "operation_fixture.h"
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
+#include "rounding_boundaries.h"
 
 namespace {
 
@@ -144,7 +146,7 @@ TEST_F(NumberText, ParseFloatRestoresTheModeAndLeavesNothingPending) {
 
 // A caller may hold another mode. The parse still computes in its own, to the same bits,
 // and leaves the caller's mode as it found it: rounding toward zero with 53 bits would
-// change every inexact text, an unmasked underflow would trap on a denormal result.
+// change every inexact text; an unmasked underflow, denormal or inexact result would trap.
 TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsTheMode) {
   const struct {
     const char* name;
@@ -155,6 +157,8 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
         ~(operations::PrecisionControl | operations::RoundingControl)) |
            operations::RoundTowardZero | operations::DoublePrecision},
       {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
+      {"inexact unmasked", operations::ProgramControlWord & ~operations::PrecisionMask},
+      {"denormal unmasked", operations::ProgramControlWord & ~operations::DenormalMask},
   };
   for (const auto& mode : modes) {
     for (const char* text : {"0,1", "-2,7", "123456789012345678901", "1E-4945", "3E4000"}) {
@@ -176,7 +180,7 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
 }
 
 TEST_F(NumberText, ParseFloatFollowsTheSeparator) {
-  operations::SetDecimalSeparator('.');
+  DecimalSeparatorGuard const point('.');
   EXPECT_TRUE(ParseOperandFloat("1.5") == 1.5L);
   EXPECT_THROW(ParseOperandFloat("1,5"), ConversionError);
 }
@@ -335,7 +339,7 @@ TEST_F(NumberText, FormatResultOfPatternsTheUnitCannotComputeWith) {
 }
 
 TEST_F(NumberText, FormatResultFollowsTheSeparator) {
-  operations::SetDecimalSeparator('.');
+  DecimalSeparatorGuard const point('.');
   EXPECT_EQ(FormatResult(2.5L), "2.5");
   EXPECT_EQ(FormatResult(0.00001L), "1E-5");
 }
@@ -354,9 +358,19 @@ TEST_F(NumberText, FormatResultAroundEveryPowerOfTen) {
   }
 }
 
+// At the rounding edges, where the two roundings part from rounding once, as the exact
+// digits decide: the 16th to 19th digits 4994, 4995, 4999, 5000 and 9999, and exact ties of
+// the 18-digit rounding.
+TEST_F(NumberText, FormatResultAtTheRoundingBoundaries) {
+  for (const RoundingBoundary& boundary : RoundingBoundaries) {
+    EXPECT_EQ(FormatResult(boundary.value), boundary.text) << boundary.digits;
+  }
+}
+
 // Against the exact decimal expansion of random values: the first 18 digits rounded, then
 // 15 by the 16th digit alone. Values whose 16th to 19th digits lie at the rounding edge,
-// where the scaling's last bit may decide, are left out.
+// where the scaling's last bit may decide, are left out here; the boundary table holds them
+// where the scaling is exact.
 TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
   std::mt19937_64 random(4932);
   int compared = 0;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "temporary_folder.h"
 
@@ -17,17 +18,29 @@ class InstalledProgram {
     for (const char* library : Libraries) Copy(library);
   }
 
-  std::string ExecutablePath() const { return folder_ / Executable; }
-  std::string SettingsPath() const { return folder_ / "Config.ini"; }
-  std::string ErrorsPath() const { return folder_ / "stderr.txt"; }
-  const std::filesystem::path& Folder() const { return folder_.Path(); }
+  std::string ExecutablePath() const { return (place_ / Executable).string(); }
+  std::string SettingsPath() const { return (place_ / "Config.ini").string(); }
+  std::string ErrorsPath() const { return (place_ / "stderr.txt").string(); }
+  const std::filesystem::path& Folder() const { return place_; }
 
   void Copy(const std::string& Name, const std::string& From = PROGRAM_FOLDER) {
-    std::filesystem::copy_file(std::filesystem::path(From) / Name, folder_.Path() / Name,
+    std::filesystem::copy_file(std::filesystem::path(From) / Name, place_ / Name,
                                std::filesystem::copy_options::overwrite_existing);
   }
-  void Remove(const std::string& Name) { std::filesystem::remove(folder_.Path() / Name); }
+  void Remove(const std::string& Name) { std::filesystem::remove(place_ / Name); }
+
+  // Moves the copy into Inner, a folder beneath the present one, made with its parents.
+  void MoveInto(const std::filesystem::path& Inner) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(place_)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::filesystem::create_directories(Inner);
+    for (const auto& file : files) std::filesystem::rename(file, Inner / file.filename());
+    place_ = Inner;
+  }
 
  private:
   TemporaryFolder folder_;
+  std::filesystem::path place_ = folder_.Path();
 };

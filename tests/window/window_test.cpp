@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <gmock/gmock.h>
 
+#include "decimal_separator_guard.h"
 #include "operations/number_text.h"
 #include "platform/locale_separator.h"
 #include "window/locale_watcher.h"
@@ -382,11 +383,10 @@ namespace {
 
 TEST(LocaleChange, TheSeparatorIsReadAgainWhenTheApplicationHearsOfIt) {
   LocaleWatcher watcher(QCoreApplication::instance());
-  operations::SetDecimalSeparator('#');
+  DecimalSeparatorGuard const noLocaleHasIt('#');
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   EXPECT_EQ(operations::DecimalSeparator(), platform::LocaleDecimalSeparator());
-  operations::SetDecimalSeparator(',');
 }
 
 }  // namespace
