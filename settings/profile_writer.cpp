@@ -13,14 +13,13 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include "platform/executable_path.h"
 
 namespace settings {
 namespace {
@@ -363,61 +362,112 @@ class ChangeFinder {
 
 // ---- The file system ------------------------------------------------------------------
 
-// The path a chain of symbolic links ends at (the path itself when it is no link).
-std::optional<std::string> FinalTarget(std::string Path) {
-  for (int hop = 0; hop < MaximumLinkHops; ++hop) {
-    struct stat status;
-    if (lstat(Path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return Path;
-    std::string target(PATH_MAX, '\0');
-    ssize_t const length = readlink(Path.c_str(), target.data(), target.size());
-    if (length < 0) return std::nullopt;
-    target.resize(static_cast<std::size_t>(length));
-    Path = target.front() == '/' ? target : platform::FolderOf(Path).append(target);
+// Whether the kernel's protected_symlinks rule follows a link in Folder: in a sticky folder
+// that everyone may write, only a link of this user's own or of the folder's owner.
+bool MayFollow(int Folder, const struct stat& Link) {
+  struct stat folder;
+  if (fstat(Folder, &folder) != 0) ThrowSystemError("fstat");
+  constexpr mode_t Shared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & Shared) != Shared || Link.st_uid == geteuid() ||
+         Link.st_uid == folder.st_uid;
+}
+
+// The names of a path between its slashes, without the "." ones.
+std::deque<std::string> NamesOf(std::string_view Path) {
+  std::deque<std::string> names;
+  for (std::size_t start = 0; start <= Path.size();) {
+    std::size_t const slash = std::min(Path.find('/', start), Path.size());
+    std::string_view const name = Path.substr(start, slash - start);
+    if (!name.empty() && name != ".") names.emplace_back(name);
+    start = slash + 1;
   }
-  return std::nullopt;
+  return names;
 }
 
-// Writable for this program: the kernel allows it, and so do the permission bits, which
-// a read-only file or folder has none of even for the superuser.
-bool Writable(const std::string& Path, const struct stat& Status) {
-  return access(Path.c_str(), W_OK) == 0 && (Status.st_mode & WriteBits) != 0;
+std::string LinkText(int Folder, const std::string& Name) {
+  std::string text(PATH_MAX, '\0');
+  ssize_t const length = readlinkat(Folder, Name.c_str(), text.data(), text.size());
+  if (length < 0) ThrowSystemError("readlink");
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
-// The file written and the names of the writers' own files beside it.
-struct Target {
-  explicit Target(std::string FinalPath)
-      : path(std::move(FinalPath)),
-        folder(platform::FolderOf(path)),
-        name(path.substr(folder.size())) {}
+int OpenFolder(int From, const char* Name) {
+  int const folder = openat(From, Name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) ThrowSystemError("open folder");
+  return folder;
+}
 
-  std::string Folder() const { return folder.empty() ? "." : folder; }
-  std::string LockPath() const { return folder + "." + name + ".lock"; }
+// The file written, by the folder it is in, held open, and its name there. The writers' own
+// files beside it are named from that folder too, where no link planted later can move them.
+class Target {
+ public:
+  // Follows the links on the way, each only where the kernel's rule would, to the folder that
+  // holds the file itself.
+  explicit Target(const std::string& Path)
+      : folder_(OpenFolder(AT_FDCWD, Path.starts_with('/') ? "/" : ".")) {
+    std::deque<std::string> ahead = NamesOf(Path);
+    for (int links = 0; !ahead.empty();) {
+      std::string name = std::move(ahead.front());
+      ahead.pop_front();
+      struct stat status;
+      if (fstatat(folder_.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(status.st_mode)) {
+        if (++links > MaximumLinkHops) throw std::runtime_error("too many links");
+        if (!MayFollow(folder_.Get(), status)) throw std::runtime_error("a link of another user");
+        std::string const text = LinkText(folder_.Get(), name);
+        if (text.starts_with('/')) folder_.Reset(OpenFolder(AT_FDCWD, "/"));
+        std::deque<std::string> const names = NamesOf(text);
+        ahead.insert(ahead.begin(), names.begin(), names.end());
+      } else if (ahead.empty()) {
+        name_ = std::move(name);
+      } else {
+        folder_.Reset(OpenFolder(folder_.Get(), name.c_str()));
+      }
+    }
+    if (name_.empty()) throw std::runtime_error("no file name");
+  }
+
+  int Folder() const { return folder_.Get(); }
+  const std::string& Name() const { return name_; }
+  std::string LockName() const { return "." + name_ + ".lock"; }
   // The temporary file of a writer holding the lock: only one can exist at a time.
-  std::string LockedTemporaryPath() const { return folder + "." + name + ".tmp"; }
+  std::string LockedTemporaryName() const { return "." + name_ + ".tmp"; }
   // The temporary file of a writer without the lock, which must not meet any other's.
-  std::string UnlockedTemporaryPath(std::string_view Random) const {
-    return folder + "." + name + "." + std::string(Random) + ".tmp";
+  std::string UnlockedTemporaryName(std::string_view Random) const {
+    return "." + name_ + "." + std::string(Random) + ".tmp";
   }
   bool IsUnlockedTemporaryName(std::string_view Entry) const {
-    std::string const prefix = "." + name + ".";
+    std::string const prefix = "." + name_ + ".";
     std::string_view const suffix = ".tmp";
     return Entry.size() == prefix.size() + TemporaryNameLength + suffix.size() &&
            Entry.substr(0, prefix.size()) == prefix &&
            Entry.substr(Entry.size() - suffix.size()) == suffix;
   }
+  // The folder opened for listing and syncing, which unlike the lock needs read permission.
+  Descriptor OpenFolderForReading() const {
+    return Descriptor(openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
 
-  std::string path;
-  std::string folder;  // with its final "/", or empty
-  std::string name;
+ private:
+  Descriptor folder_;
+  std::string name_;
 };
 
+// Writable for this program: the kernel allows it, and so do the permission bits, which
+// a read-only file or folder has none of even for the superuser.
+bool Writable(int Folder, const std::string& Name, const struct stat& Status) {
+  return faccessat(Folder, Name.c_str(), W_OK, 0) == 0 && (Status.st_mode & WriteBits) != 0;
+}
+
 // The lock writers of one file take turns on: a file of their own beside it, which unlike
-// the folder opens without read permission on the folder. When it cannot be had, the write
-// goes on unlocked.
+// the folder opens without read permission on the folder. It is never a link, nor a pipe
+// that would hold the open up. When it cannot be had, the write goes on unlocked.
 class WriterLock {
  public:
-  explicit WriterLock(const std::string& Path)
-      : file_(open(Path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, NewFileMode)) {
+  explicit WriterLock(const Target& File)
+      : file_(openat(File.Folder(), File.LockName().c_str(),
+                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode)) {
     if (file_.Get() < 0) return;
     int result;
     do result = flock(file_.Get(), LOCK_EX);
@@ -432,15 +482,27 @@ class WriterLock {
   bool held_ = false;
 };
 
+// Leftovers are regular files: whatever else bears their name is not the writers' own.
+void RemoveIfRegularFile(int Folder, const char* Name) {
+  struct stat status;
+  if (fstatat(Folder, Name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+    unlinkat(Folder, Name, 0);
+  }
+}
+
 // Removes the temporary files of killed writes. Only a writer holding the lock may: no other
 // writer holds the lock's temporary file then, and a writer without the lock writes only where
 // no lock can be had at all. A folder that cannot be listed keeps the others' leftovers.
 void RemoveLeftovers(const Target& File) {
-  unlink(File.LockedTemporaryPath().c_str());
-  DIR* const folder = opendir(File.Folder().c_str());
+  RemoveIfRegularFile(File.Folder(), File.LockedTemporaryName().c_str());
+  Descriptor listing = File.OpenFolderForReading();
+  if (listing.Get() < 0) return;
+  DIR* const folder = fdopendir(listing.Get());
   if (folder == nullptr) return;
+  listing.Release();  // the listing closes it
   while (const dirent* entry = readdir(folder)) {
-    if (File.IsUnlockedTemporaryName(entry->d_name)) unlinkat(dirfd(folder), entry->d_name, 0);
+    if (File.IsUnlockedTemporaryName(entry->d_name))
+      RemoveIfRegularFile(dirfd(folder), entry->d_name);
   }
   closedir(folder);
 }
@@ -454,35 +516,39 @@ std::string RandomName() {
   return name;
 }
 
-// The temporary file a new content is prepared in, removed unless it replaced the file.
+// The temporary file a new content is prepared in, removed unless it replaced the file. Made
+// with O_EXCL, it is always a new file of the writer's own, never one a name led to. A writer
+// holding the lock takes a random name too where something not its own holds the lock's.
 class TemporaryFile {
  public:
-  TemporaryFile(const Target& File, bool Locked, mode_t Mode) {
+  TemporaryFile(const Target& File, bool Locked, mode_t Mode) : folder_(File.Folder()) {
     for (int attempt = 0; attempt < TemporaryNameTries && file_.Get() < 0; ++attempt) {
-      path_ = Locked ? File.LockedTemporaryPath() : File.UnlockedTemporaryPath(RandomName());
-      file_.Reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode));
-      if (file_.Get() < 0 && (Locked || errno != EEXIST)) break;
+      name_ = Locked && attempt == 0 ? File.LockedTemporaryName()
+                                     : File.UnlockedTemporaryName(RandomName());
+      file_.Reset(openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode));
+      if (file_.Get() < 0 && errno != EEXIST) break;
     }
     if (file_.Get() < 0) ThrowSystemError("temporary file");
   }
   ~TemporaryFile() {
-    if (!path_.empty()) unlink(path_.c_str());
+    if (!name_.empty()) unlinkat(folder_, name_.c_str(), 0);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int Get() const { return file_.Get(); }
 
-  // Flushes it to the disk and puts it in the place of Path.
-  void Replace(const std::string& Path) {
+  // Flushes it to the disk and puts it in the place of the file Name.
+  void Replace(const std::string& Name) {
     if (fsync(file_.Get()) != 0) ThrowSystemError("fsync");
     if (close(file_.Release()) != 0) ThrowSystemError("close");
-    if (rename(path_.c_str(), Path.c_str()) != 0) ThrowSystemError("rename");
-    path_.clear();
+    if (renameat(folder_, name_.c_str(), folder_, Name.c_str()) != 0) ThrowSystemError("rename");
+    name_.clear();
   }
 
  private:
-  std::string path_;
+  int folder_;
+  std::string name_;
   Descriptor file_{-1};
 };
 
@@ -511,8 +577,8 @@ void Replace(const Target& File, int Old, const std::optional<struct stat>& OldS
   WriteAll(temporary.Get(), Change.inserted);
   if (Old >= 0) CopyRange(Old, temporary.Get(), Change.to, std::nullopt);
   if (OldStatus) TakeOwnershipAndMode(temporary.Get(), *OldStatus);
-  temporary.Replace(File.path);
-  Descriptor folder(open(File.Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  temporary.Replace(File.Name());
+  Descriptor const folder = File.OpenFolderForReading();
   if (folder.Get() >= 0) fsync(folder.Get());  // the rename itself is durable
 }
 
@@ -529,30 +595,39 @@ bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view
 
 std::string_view UpToNul(std::string_view Text) { return Text.substr(0, Text.find('\0')); }
 
+// Whether the file may be replaced: it is missing, or a regular file that may be written.
+bool MayReplace(const Target& File) {
+  struct stat status;
+  if (fstatat(File.Folder(), File.Name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT;
+  }
+  return S_ISREG(status.st_mode) && Writable(File.Folder(), File.Name(), status);
+}
+
 bool WriteKey(const std::string& Path, std::string_view Section, std::string_view Key,
               std::string_view Value) {
   if (!FoundAgain(Section, Key, Value)) return false;
-  std::optional<std::string> const finalPath = FinalTarget(Path);
-  if (!finalPath) return false;
-  Target const file(*finalPath);
+  Target const file(Path);
 
   struct stat folderStatus;
-  if (stat(file.Folder().c_str(), &folderStatus) != 0 || !Writable(file.Folder(), folderStatus))
+  if (fstat(file.Folder(), &folderStatus) != 0 || !Writable(file.Folder(), ".", folderStatus) ||
+      !MayReplace(file)) {
     return false;
-  struct stat fileStatus;
-  bool const exists = stat(file.path.c_str(), &fileStatus) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && (!S_ISREG(fileStatus.st_mode) || !Writable(file.path, fileStatus))) return false;
+  }
 
-  WriterLock const lock(file.LockPath());
+  WriterLock const lock(file);
   if (lock.Held()) RemoveLeftovers(file);
 
-  Descriptor old(open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without following a link and without waiting on a pipe: a name that changed
+  // since it was looked at fails the write.
+  Descriptor old(
+      openat(file.Folder(), file.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (old.Get() < 0 && errno != ENOENT) return false;
   std::optional<struct stat> oldStatus;
   if (old.Get() >= 0) {
-    if (fstat(old.Get(), &fileStatus) != 0) return false;
-    oldStatus = fileStatus;
+    struct stat status;
+    if (fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    oldStatus = status;
   }
   std::optional<Change> const change = ChangeFinder(old.Get(), Section, Key, Value).Find();
   if (change) Replace(file, old.Get(), oldStatus, *change, lock.Held());

@@ -270,6 +270,100 @@ TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_EQ(ReadFile(target), "[FORM]\nHeight=128\n");
 }
 
+// A link owned by User, pointing at Target.
+void PlantLink(const std::string& Target, const std::string& Link, uid_t User) {
+  std::filesystem::create_symlink(Target, Link);
+  ASSERT_EQ(lchown(Link.c_str(), User, static_cast<gid_t>(-1)), 0) << Link;
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& Folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+constexpr uid_t Stranger = 4321;
+constexpr uid_t SharedFolderOwner = 5432;
+constexpr mode_t SharedFolderMode = 01777;  // sticky and world-writable, as /tmp is
+
+// Config.ini as a link, or a chain of two, in a folder others may write to: a link is
+// followed only where the kernel's protected_symlinks rule would follow it.
+TEST_F(ProfileWriter, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to give links to other users";
+  constexpr uid_t Own = 0;
+  struct Row {
+    const char* what;
+    mode_t folderMode;
+    std::vector<uid_t> linkOwners;  // Config.ini's, then the next link's
+    bool followed;
+  };
+  Row const rows[] = {
+      {"a stranger's link", SharedFolderMode, {Stranger}, false},
+      {"a chain whose second link is a stranger's", SharedFolderMode, {Own, Stranger}, false},
+      {"a chain whose first link is a stranger's", SharedFolderMode, {Stranger, Own}, false},
+      {"the folder owner's link", SharedFolderMode, {SharedFolderOwner}, true},
+      {"one's own link", SharedFolderMode, {Own}, true},
+      {"a chain of one's own and the folder owner's",
+       SharedFolderMode,
+       {Own, SharedFolderOwner},
+       true},
+      {"a stranger's link, folder not sticky", 0777, {Stranger}, true},
+      {"a stranger's link, folder not world-writable", 01775, {Stranger}, true},
+      {"a chain with a stranger's link, folder not sticky", 0777, {Own, Stranger}, true},
+      {"the folder owner's link, folder not sticky", 0777, {SharedFolderOwner}, true},
+      {"one's own link, folder not world-writable", 01775, {Own}, true},
+  };
+  std::string const before = "[FORM]\nHeight=1\n";
+  for (const Row& row : rows) {
+    TemporaryFolder const base;
+    std::string const shared = base / "shared";
+    std::string const target = base / "private.ini";
+    WriteFile(target, before);
+    chmod(target.c_str(), 0600);
+    mkdir(shared.c_str(), 0700);
+    std::vector<std::string> links = {"Config.ini", "next"};
+    links.resize(row.linkOwners.size());
+    for (std::size_t hop = 0; hop < links.size(); ++hop) {
+      bool const last = hop + 1 == links.size();
+      PlantLink(last ? target : links[hop + 1], shared + "/" + links[hop], row.linkOwners[hop]);
+    }
+    ASSERT_EQ(chown(shared.c_str(), SharedFolderOwner, SharedFolderOwner), 0);
+    chmod(shared.c_str(), row.folderMode);
+    std::vector<std::string> const entriesBefore = Entries(shared);
+
+    EXPECT_EQ(WriteProfileString(shared + "/Config.ini", "FORM", "Height", "2"), row.followed)
+        << row.what;
+    EXPECT_EQ(ReadFile(target), row.followed ? "[FORM]\nHeight=2\n" : before) << row.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(shared + "/Config.ini")) << row.what;
+    if (!row.followed) {
+      EXPECT_EQ(Entries(shared), entriesBefore) << row.what;
+    }
+  }
+}
+
+// The writers' lock is a file of their own: a link in its place, anyone's, is not followed,
+// and the write goes on without the lock.
+TEST_F(ProfileWriter, ALinkAsTheLockIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to give links to other users";
+  for (uid_t const owner : {Stranger, geteuid()}) {
+    TemporaryFolder const base;
+    std::string const shared = base / "shared";
+    std::string const target = base / "nologin";
+    mkdir(shared.c_str(), SharedFolderMode);
+    chmod(shared.c_str(), SharedFolderMode);
+    PlantLink(target, shared + "/.Config.ini.lock", owner);
+
+    EXPECT_TRUE(WriteProfileString(shared + "/Config.ini", "FORM", "Height", "128")) << owner;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target))) << owner;
+    EXPECT_EQ(ReadFile(shared + "/Config.ini"), "[FORM]\nHeight=128\n") << owner;
+    EXPECT_EQ(Entries(shared), (std::vector<std::string>{".Config.ini.lock", "Config.ini"}))
+        << owner;
+  }
+}
+
 // The replacement keeps the old file's user and group, each where the writer may.
 TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
   if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to make files of other users";
@@ -344,6 +438,27 @@ TEST_F(ProfileWriter, KilledWritesLeftoversGoWithTheNextLockedWrite) {
   std::vector<std::string> expected = alike;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
+}
+
+// Only regular files are leftovers of the writers: a link, a pipe or a folder bearing the
+// name of one stays, and so does what a link leads to.
+TEST_F(ProfileWriter, OnlyRegularFilesAreRemovedAsLeftovers) {
+  std::string const elsewhere = folder / "elsewhere.txt";
+  WriteFile(elsewhere, "kept");
+  std::filesystem::create_symlink(elsewhere, folder / ".Config.ini.tmp");
+  std::filesystem::create_symlink(elsewhere, folder / ".Config.ini.a1b2c3.tmp");
+  ASSERT_EQ(mkfifo((folder / ".Config.ini.d4e5f6.tmp").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / ".Config.ini.g7h8i9.tmp");
+  WriteFile(folder / ".Config.ini.j0k1l2.tmp", "left by a killed write");
+
+  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));
+  EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=128\n");
+  EXPECT_EQ(ReadFile(elsewhere), "kept");
+  std::vector<std::string> left = StrayFiles(folder.Path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Config.ini.a1b2c3.tmp", ".Config.ini.d4e5f6.tmp",
+                                            ".Config.ini.g7h8i9.tmp", ".Config.ini.tmp",
+                                            "elsewhere.txt"}));
 }
 
 // The program under a file-size limit: the start-up makes a write past it fail instead of
