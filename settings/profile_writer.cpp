@@ -73,9 +73,9 @@ class Descriptor {
   int value_;
 };
 
-std::size_t ReadSome(int File, char* Buffer, std::size_t Size) {
+std::size_t ReadSomeAt(int File, Offset From, char* Buffer, std::size_t Size) {
   for (;;) {
-    ssize_t const count = read(File, Buffer, Size);
+    ssize_t const count = pread(File, Buffer, Size, static_cast<off_t>(From));
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EINTR) ThrowSystemError("read");
   }
@@ -140,7 +140,7 @@ void CopyRange(int In, int Out, Offset From, std::optional<Offset> To) {
 
 // ---- Lines ----------------------------------------------------------------------------
 
-enum class LineEnd { None, Newline, CrNewline, FinalCr };  // FinalCr: a CR that ends the file
+enum class LineEnd { None, Newline, CrNewline, Cr };
 
 struct ScannedLine {
   std::string_view text;  // the start of the line's text, up to the reader's prefix limit
@@ -151,9 +151,10 @@ struct ScannedLine {
   bool holdsNul = false;
 };
 
-// Reads a file line by line through a bounded buffer. A line is seen through the first
-// PrefixLimit bytes of its text; the rest of a longer line is passed over, only searched
-// for its end and for NUL bytes. A descriptor below zero reads as an empty file.
+// Reads a file line by line through a bounded buffer, splitting it as Windows' profile reader
+// does: at LF, and at CR where no LF follows in the rest of the file. A line is seen through
+// the first PrefixLimit bytes of its text; the rest of a longer line is passed over, only
+// searched for its end and for NUL bytes. A descriptor below zero reads as an empty file.
 class LineReader {
  public:
   LineReader(int File, std::size_t PrefixLimit)
@@ -161,7 +162,18 @@ class LineReader {
 
   // The next line; its text stays valid until the next call. Nothing at the end of the file.
   std::optional<ScannedLine> Next() {
-    if (!Available()) return std::nullopt;
+    for (;;) {
+      if (!Available()) return std::nullopt;
+      ScannedLine const line = Scan();
+      if (line.lineEnd != LineEnd::None || lineBreak_ == '\r') return line;
+      // No LF is left: the rest is read again, split at CR.
+      lineBreak_ = '\r';
+      Rewind(line.start);
+    }
+  }
+
+ private:
+  ScannedLine Scan() {
     ScannedLine line;
     line.start = Position();
     held_.clear();
@@ -169,28 +181,26 @@ class LineReader {
     char last = '\0';
     for (bool firstPiece = true;; firstPiece = false) {
       if (!Available()) {
-        line.end = Position();
-        line.lineEnd = last == '\r' ? LineEnd::FinalCr : LineEnd::None;
-        line.textEnd = line.end - (last == '\r' ? 1 : 0);
+        line.end = line.textEnd = Position();
         break;
       }
       const char* const begin = chunk_.data() + used_;
       std::size_t const available = filled_ - used_;
-      auto const* const newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-      std::size_t const length = newline ? static_cast<std::size_t>(newline - begin) : available;
+      auto const* const found = static_cast<const char*>(std::memchr(begin, lineBreak_, available));
+      std::size_t const length = found ? static_cast<std::size_t>(found - begin) : available;
       line.holdsNul = line.holdsNul || std::memchr(begin, '\0', length) != nullptr;
       if (length > 0) last = begin[length - 1];
-      if (newline && firstPiece) {
+      if (found && firstPiece) {
         inChunk = std::string_view(begin, length);
       } else {
         held_.append(begin, std::min(length, prefixLimit_ - held_.size()));
       }
       used_ += length;
-      if (newline) {
+      if (found) {
         ++used_;
         line.end = Position();
-        line.lineEnd = last == '\r' ? LineEnd::CrNewline : LineEnd::Newline;
-        line.textEnd = line.end - (last == '\r' ? 2 : 1);
+        line.lineEnd = EndOf(last);
+        line.textEnd = line.end - (line.lineEnd == LineEnd::CrNewline ? 2 : 1);
         break;
       }
     }
@@ -200,7 +210,12 @@ class LineReader {
     return line;
   }
 
- private:
+  // The end of a line at the line break found, Last being the byte before it.
+  LineEnd EndOf(char Last) const {
+    if (lineBreak_ == '\r') return LineEnd::Cr;
+    return Last == '\r' ? LineEnd::CrNewline : LineEnd::Newline;
+  }
+
   Offset Position() const { return offset_ + used_; }
 
   // Whether bytes are left to read, reading the next chunk when the last one is used up.
@@ -209,9 +224,15 @@ class LineReader {
     if (atEnd_) return false;
     offset_ += filled_;
     used_ = 0;
-    filled_ = ReadSome(file_, chunk_.data(), chunk_.size());
+    filled_ = ReadSomeAt(file_, offset_, chunk_.data(), chunk_.size());
     atEnd_ = filled_ == 0;
     return !atEnd_;
+  }
+
+  void Rewind(Offset To) {
+    offset_ = To;
+    filled_ = used_ = 0;
+    atEnd_ = false;
   }
 
   int file_;
@@ -221,6 +242,7 @@ class LineReader {
   std::size_t used_ = 0;
   Offset offset_ = 0;  // where the chunk begins in the file
   bool atEnd_;
+  char lineBreak_ = '\n';
   std::string held_;  // the start of a line that runs over chunks
 };
 
@@ -285,6 +307,7 @@ struct LinePlace {
   Offset end = 0;
   LineEnd lineEnd = LineEnd::None;
   bool hasText = false;
+  bool splitAtCr = false;  // among the lines that end at CR, where an LF would join them
 };
 
 // Finds the change in one pass over the file's lines, reading no further than it must.
@@ -308,7 +331,9 @@ class ChangeFinder {
         if (line->lineEnd == LineEnd::CrNewline) newline_ = "\r\n";
       }
       if (line->holdsNul) throw NotSingleByteText("a NUL byte");
-      LinePlace const place{line->end, line->lineEnd, line->end > textStart};
+      bool const splitAtCr =
+          line->lineEnd == LineEnd::Cr || (line->lineEnd == LineEnd::None && last.splitAtCr);
+      LinePlace const place{line->end, line->lineEnd, line->end > textStart, splitAtCr};
       if (std::optional<std::string_view> const name = SectionName(text)) {
         if (lastFilled) return KeyAfter(*lastFilled);
         if (SameName(*name, section_)) lastFilled = place;
@@ -333,24 +358,28 @@ class ChangeFinder {
   }
 
   Change KeyAfter(const LinePlace& Line) const {
-    return Change{Line.end, Line.end, LineEndFor(Line) + KeyLine()};
+    return Change{Line.end, Line.end, LineEndFor(Line) + KeyLine(Line)};
   }
 
   Change SectionAfter(const LinePlace& Line) const {
-    std::string const header = "[" + std::string(section_) + "]" + std::string(newline_);
-    return Change{Line.end, Line.end, LineEndFor(Line) + header + KeyLine()};
+    std::string const header = "[" + std::string(section_) + "]" + std::string(EndAfter(Line));
+    return Change{Line.end, Line.end, LineEndFor(Line) + header + KeyLine(Line)};
   }
 
-  // What ends a line that lines are added after: nothing when it has its end already, the
-  // LF after a final CR, the file's line end after text.
+  // How lines added after a line end: at CR among lines split at CR, so that they stay
+  // apart; else like the file's first line.
+  std::string_view EndAfter(const LinePlace& Line) const {
+    return Line.splitAtCr ? "\r" : newline_;
+  }
+
+  // What ends a line that lines are added after: nothing when it has its end already.
   std::string LineEndFor(const LinePlace& Line) const {
-    if (Line.lineEnd == LineEnd::FinalCr) return "\n";
-    if (Line.lineEnd == LineEnd::None && Line.hasText) return std::string(newline_);
+    if (Line.lineEnd == LineEnd::None && Line.hasText) return std::string(EndAfter(Line));
     return {};
   }
 
-  std::string KeyLine() const {
-    return std::string(key_) + "=" + std::string(value_) + std::string(newline_);
+  std::string KeyLine(const LinePlace& After) const {
+    return std::string(key_) + "=" + std::string(value_) + std::string(EndAfter(After));
   }
 
   int file_;

@@ -9,10 +9,13 @@ namespace settings {
 // the file is created when missing; section and key names match regardless of letter case
 // and of spaces around them; an existing key gets the new value in its place, a new key goes
 // after the last non-blank line of its section, a new section (with its key) at the end of
-// the file. Every other line stays byte for byte, with its own line end; the lines added end
-// like the file's first line ("\r\n" or "\n"; "\n" in a new file or one with no line end
-// yet). A UTF-8 byte-order mark is kept. Names and the value end at their first NUL, as
-// zero-terminated strings do. A value equal to the stored one leaves the file untouched.
+// the file. Lines split as Windows' reader splits them: at LF, and at CR where no LF follows
+// in the rest of the file. Every other line stays byte for byte, with its own line end; the
+// lines added end like the file's first line ("\r\n" or "\n"; "\n" in a new file or one
+// with no line end yet), except among lines split at CR, where they end at CR so that the
+// lines before them stay apart. A UTF-8 byte-order mark is kept. Names and the value end at their
+// first NUL, as zero-terminated strings do. A value equal to the stored one leaves the file
+// untouched.
 //
 // The file is read once, through a bounded buffer, whatever its size. It is never
 // half-written: the new content goes to a temporary file in the same folder, which is

@@ -158,9 +158,20 @@ TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
       {"final CR, key replaced", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit1", "7", true,
        "[VALUE]\r\nEdit1=7\r"},
       {"final CR, key added", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit2", "1", true,
-       "[VALUE]\r\nEdit1=5\r\nEdit2=1\r\n"},
+       "[VALUE]\r\nEdit1=5\rEdit2=1\r"},
       {"CR inside a line", "[VALUE]\nEdit1=5\rx\n", "VALUE", "Edit1", "7", true,
        "[VALUE]\nEdit1=7\n"},
+      {"CR inside a line, key added", "[A]\nx=1\ry=2\n", "A", "y", "3", true,
+       "[A]\nx=1\ry=2\ny=3\n"},
+      {"CR lines, key replaced", "[section1]\rname1=val1\r[section2]\r", "section1", "name1", "x",
+       true, "[section1]\rname1=x\r[section2]\r"},
+      {"CR lines, key added to the last section", "[section1]\rname1=val1\r[section2]\r",
+       "section2", "name2", "y", true, "[section1]\rname1=val1\r[section2]\rname2=y\r"},
+      {"CR lines, last line open", "[A]\rx=1", "B", "y", "2", true, "[A]\rx=1\r[B]\ry=2\r"},
+      {"CR lines after the last LF, key replaced", "[A]\nx=1\ry=2", "A", "y", "5", true,
+       "[A]\nx=1\ry=5"},
+      {"CR lines after the last LF, key added", "[A]\nx=1\ry=2", "A", "z", "3", true,
+       "[A]\nx=1\ry=2\rz=3\r"},
   };
   for (const Row& row : rows) {
     WriteFile(file, row.before);
