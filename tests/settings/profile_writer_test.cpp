@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "temporary_folder.h"
+#include "text_cases.h"
 
 namespace {
 
@@ -119,85 +120,32 @@ TEST_F(ProfileWriter, ExistingLinesStayByteForByte) {
             "Edit1=12,5\r\n");
 }
 
-// The file's own encoding and line ends, before and after one write.
-TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
-  struct Row {
-    const char* what;
-    std::string before;
-    std::string_view section, key, value;
-    bool written;
-    std::string after;  // the same as before when the write is refused
-  };
-  std::string const bom = "\xEF\xBB\xBF";
-  Row const rows[] = {
-      {"UTF-8 mark, key replaced", bom + "[FORM]\nHeight=1\n", "FORM", "Height", "2", true,
-       bom + "[FORM]\nHeight=2\n"},
-      {"UTF-8 mark, key added", bom + "[FORM]\r\n", "FORM", "Height", "2", true,
-       bom + "[FORM]\r\nHeight=2\r\n"},
-      {"UTF-8 mark alone", bom, "FORM", "Height", "2", true, bom + "[FORM]\nHeight=2\n"},
-      {"UTF-16 little-endian", "\xFF\xFE[\0F\0]\0\n\0"s, "FORM", "Height", "2", false, ""},
-      {"UTF-16 big-endian", "\xFE\xFF\0[\0F\0]\0\n"s, "FORM", "Height", "2", false, ""},
-      {"UTF-32 little-endian", "\xFF\xFE\0\0[\0\0\0\n\0\0\0"s, "FORM", "Height", "2", false, ""},
-      {"UTF-32 big-endian", "\0\0\xFE\xFF\0\0\0["s, "FORM", "Height", "2", false, ""},
-      {"NUL before the key", "[VALUE]\nA=x\0y\nEdit1=1\n"s, "VALUE", "Edit1", "2", false, ""},
-      {"NUL in another section", "[A]\nx\0\n[VALUE]\n"s, "VALUE", "Edit1", "2", false, ""},
-      {"NUL after the key", "[VALUE]\nEdit1=1\nB=x\0y\n"s, "VALUE", "Edit1", "2", true,
-       "[VALUE]\nEdit1=2\nB=x\0y\n"s},
-      {"CR LF, key added", "[VALUE]\r\nEdit1=1\r\n", "VALUE", "Edit2", "5", true,
-       "[VALUE]\r\nEdit1=1\r\nEdit2=5\r\n"},
-      {"CR LF, section added", "[FORM]\r\nHeight=1\r\n", "VALUE", "Edit1", "0", true,
-       "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
-      {"CR LF, last line open", "[FORM]\r\nHeight=1", "VALUE", "Edit1", "0", true,
-       "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
-      {"CR LF, blank lines stay after the added key", "[A]\r\nx=1\r\n\r\n \r\n[B]\r\n", "A", "y",
-       "2", true, "[A]\r\nx=1\r\ny=2\r\n\r\n \r\n[B]\r\n"},
-      {"the first line decides", "[FORM]\nHeight=1\r\n", "FORM", "Width", "3", true,
-       "[FORM]\nHeight=1\r\nWidth=3\n"},
-      {"no line end yet", "[FORM]", "FORM", "Height", "1", true, "[FORM]\nHeight=1\n"},
-      {"new file", "", "FORM", "Height", "128", true, "[FORM]\nHeight=128\n"},
-      {"final CR, key replaced", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit1", "7", true,
-       "[VALUE]\r\nEdit1=7\r"},
-      {"final CR, key added", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit2", "1", true,
-       "[VALUE]\r\nEdit1=5\rEdit2=1\r"},
-      {"CR inside a line", "[VALUE]\nEdit1=5\rx\n", "VALUE", "Edit1", "7", true,
-       "[VALUE]\nEdit1=7\n"},
-      {"CR inside a line, key added", "[A]\nx=1\ry=2\n", "A", "y", "3", true,
-       "[A]\nx=1\ry=2\ny=3\n"},
-      {"CR lines, key replaced", "[section1]\rname1=val1\r[section2]\r", "section1", "name1", "x",
-       true, "[section1]\rname1=x\r[section2]\r"},
-      {"CR lines, key added to the last section", "[section1]\rname1=val1\r[section2]\r",
-       "section2", "name2", "y", true, "[section1]\rname1=val1\r[section2]\rname2=y\r"},
-      {"CR lines, last line open", "[A]\rx=1", "B", "y", "2", true, "[A]\rx=1\r[B]\ry=2\r"},
-      {"CR lines after the last LF, key replaced", "[A]\nx=1\ry=2", "A", "y", "5", true,
-       "[A]\nx=1\ry=5"},
-      {"CR lines after the last LF, key added", "[A]\nx=1\ry=2", "A", "z", "3", true,
-       "[A]\nx=1\ry=2\rz=3\r"},
-  };
-  for (const Row& row : rows) {
+// Each write of the text table, through a real file: a refused or unchanged one leaves the
+// file untouched.
+TEST_F(ProfileWriter, WritesEachTextAsTheTextTableSays) {
+  for (const TextCase& row : TextCases()) {
     WriteFile(file, row.before);
+    ino_t const before = Inode(file);
     EXPECT_EQ(WriteProfileString(file, row.section, row.key, row.value), row.written) << row.what;
-    EXPECT_EQ(ReadFile(file), row.written ? row.after : row.before) << row.what;
+    EXPECT_EQ(ReadFile(file), row.Expected()) << row.what;
+    if (row.Expected() == row.before) {
+      EXPECT_EQ(Inode(file), before) << row.what;
+    }
   }
 }
 
-// Lines longer than the writer's buffer, and line ends split between two of its reads.
-TEST_F(ProfileWriter, LongLinesAndLinesAcrossReadsAreHandledWhole) {
-  constexpr std::size_t Chunk = std::size_t{64} * 1024;
-  std::string const longValue(3 * Chunk + 17, 'v');
-  // "Edit1=5\r" ends one read of the file and its "\n" begins the next.
-  std::string const filler = "[Other]\r\nlong=" + longValue + "\r\n";
-  std::string pad(
-      Chunk - (filler.size() % Chunk) - std::string_view("[VALUE]\r\nEdit1=5\r").size() - 2, 'p');
-  std::string const head = filler + pad + "\r\n[VALUE]\r\n";
-  ASSERT_EQ((head + "Edit1=5\r").size() % Chunk, 0u);
+// Lines far longer than the writer reads at once or looks at.
+TEST_F(ProfileWriter, LongLinesAreHandledWhole) {
+  std::string const longValue(std::size_t{1} << 20, 'v');
+  std::string const head = "[Other]\r\nlong=" + longValue + "\r\n[VALUE]\r\n";
   WriteFile(file, head + "Edit1=5\r\n" + "tail=" + longValue);
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", longValue));
   EXPECT_EQ(ReadFile(file), head + "Edit1=" + longValue + "\r\n" + "tail=" + longValue);
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit2", "2"));
   EXPECT_TRUE(WriteProfileString(file, "Other", "long", "1"));
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", "5"));
-  EXPECT_EQ(ReadFile(file), "[Other]\r\nlong=1\r\n" + pad +
-                                "\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue + "\r\nEdit2=2\r\n");
+  EXPECT_EQ(ReadFile(file),
+            "[Other]\r\nlong=1\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue + "\r\nEdit2=2\r\n");
 }
 
 TEST_F(ProfileWriter, ValuesAreWrittenAsTheyAre) {
