@@ -200,12 +200,17 @@ TEST_F(ProfileWriter, AFolderThatCannotBeWrittenGetsNoFile) {
   EXPECT_FALSE(WriteProfileString(folder / "missing/Config.ini", "FORM", "Height", "128"));
 }
 
+// All twelve bits, set-user-ID, set-group-ID and sticky among them.
 TEST_F(ProfileWriter, PermissionBitsAreKept) {
-  WriteFile(file, "[FORM]\nHeight=1\n");
-  chmod(file.c_str(), 0640);
-  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "2"));
-  EXPECT_EQ(Permissions(file), 0640u);
-  EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n");
+  constexpr mode_t Modes[] = {0644, 0600, 02640, 04750, 01640};
+  for (mode_t const mode : Modes) {
+    WriteFile(file, "[FORM]\nHeight=1\n");
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    ASSERT_EQ(Permissions(file), mode) << std::oct << mode;
+    EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "2")) << std::oct << mode;
+    EXPECT_EQ(Permissions(file), mode) << std::oct << mode;
+    EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << std::oct << mode;
+  }
 }
 
 TEST_F(ProfileWriter, ANewFileTakesTheUmaskWhichStaysAsItWas) {
