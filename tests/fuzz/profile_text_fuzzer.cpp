@@ -89,7 +89,7 @@ bool RefusableText(std::string_view Text) {
          Text.starts_with("\xFE\xFF");
 }
 
-std::string UpToNul(std::string Text) { return Text.substr(0, Text.find('\0')); }
+std::string UpToNul(std::string_view Text) { return std::string(Text.substr(0, Text.find('\0'))); }
 
 }  // namespace
 
