@@ -7,12 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdint>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <random>
@@ -92,15 +89,14 @@ void WriteAll(int File, std::string_view Bytes) {
 
 // Copies bytes [From, To) of In, or from From to its end, to Out through a bounded buffer.
 void CopyThroughBuffer(int In, int Out, Offset From, std::optional<Offset> To) {
+  FileSource source(In);
   std::vector<char> buffer(ChunkSize);
   while (!To || From < *To) {
     std::size_t const want = To ? std::min<Offset>(*To - From, buffer.size()) : buffer.size();
-    ssize_t const count = pread(In, buffer.data(), want, static_cast<off_t>(From));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) ThrowSystemError("read");
+    std::size_t const count = source.Read(From, buffer.data(), want);
     if (count == 0) break;
-    WriteAll(Out, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-    From += static_cast<Offset>(count);
+    WriteAll(Out, std::string_view(buffer.data(), count));
+    From += count;
   }
   if (To && From < *To) throw std::runtime_error("the file shrank while it was copied");
 }

@@ -308,6 +308,35 @@ TEST_F(ProfileWriter, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
   }
 }
 
+// An ordinary user writing in a shared folder: a link planted to one of that user's own files
+// is not followed, the user's own link is.
+TEST_F(ProfileWriter, AnOrdinaryUserFollowsOnlyTrustedLinksInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as other users";
+  User const writer{1234, 1234, {}};
+  for (uid_t const owner : {Stranger, writer.uid}) {
+    TemporaryFolder const base;
+    chmod(base.Path().c_str(), 0755);
+    std::string const shared = base / "shared";
+    std::string const home = base / "home";
+    std::string const own = home + "/profile";  // a file of the writer's, as ~/.bashrc
+    mkdir(home.c_str(), 0755);
+    WriteFile(own, "[FORM]\nHeight=1\n");
+    ASSERT_EQ(chown(home.c_str(), writer.uid, writer.gid), 0);
+    ASSERT_EQ(chown(own.c_str(), writer.uid, writer.gid), 0);
+    mkdir(shared.c_str(), SharedFolderMode);
+    chmod(shared.c_str(), SharedFolderMode);
+    PlantLink(own, shared + "/Config.ini", owner);
+    bool const followed = owner == writer.uid;
+
+    EXPECT_EQ(
+        WritesAs(writer,
+                 [&] { return WriteProfileString(shared + "/Config.ini", "FORM", "Height", "2"); }),
+        followed)
+        << owner;
+    EXPECT_EQ(ReadFile(own), followed ? "[FORM]\nHeight=2\n" : "[FORM]\nHeight=1\n") << owner;
+  }
+}
+
 // The writers' lock is a file of their own: a link in its place, anyone's, is not followed,
 // and the write goes on without the lock.
 TEST_F(ProfileWriter, ALinkAsTheLockIsNotFollowed) {
