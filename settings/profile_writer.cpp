@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdint>
-#include <cstring>
+#include <deque>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -20,13 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/executable_path.h"
+#include "settings/profile_text.h"
 
 namespace settings {
 namespace {
-
-using namespace std::string_view_literals;
-using Offset = std::uint64_t;
 
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t NewFileMode =
@@ -34,9 +29,6 @@ constexpr mode_t NewFileMode =
 constexpr mode_t PrivateMode = 0600;  // a replacement's, until it takes the old file's bits
 constexpr int MaximumLinkHops = 40;
 constexpr std::size_t ChunkSize = std::size_t{64} * 1024;
-// How much of a line, beyond the names looked for, is read to judge it: far more than any
-// line written by hand needs, while a longer line costs no more memory.
-constexpr std::size_t LineLookahead = std::size_t{64} * 1024;
 constexpr std::size_t CopyStep = std::size_t{1} << 30;
 constexpr int TemporaryNameTries = 100;
 constexpr std::size_t TemporaryNameLength = 6;
@@ -46,11 +38,6 @@ constexpr std::size_t TemporaryNameLength = 6;
 [[noreturn]] void ThrowSystemError(const char* What) {
   throw std::system_error(errno, std::generic_category(), What);
 }
-
-// A file this writer does not edit: not a text of single bytes.
-struct NotSingleByteText : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // ---- Descriptors ----------------------------------------------------------------------
 
@@ -74,28 +61,22 @@ class Descriptor {
   int value_;
 };
 
-std::size_t ReadSome(int File, char* Buffer, std::size_t Size) {
-  for (;;) {
-    ssize_t const count = read(File, Buffer, Size);
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) ThrowSystemError("read");
+// A file's bytes, read through its descriptor; one below zero reads as an empty file.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(int File) : file_(File) {}
+  std::size_t Read(Offset From, char* Buffer, std::size_t Size) override {
+    if (file_ < 0) return 0;
+    for (;;) {
+      ssize_t const count = pread(file_, Buffer, Size, static_cast<off_t>(From));
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno != EINTR) ThrowSystemError("read");
+    }
   }
-}
 
-std::string ReadAt(int File, Offset From, std::size_t Size) {
-  std::string bytes(Size, '\0');
-  std::size_t done = 0;
-  while (done < Size) {
-    ssize_t const count =
-        pread(File, bytes.data() + done, Size - done, static_cast<off_t>(From + done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) ThrowSystemError("read");
-    if (count == 0) break;
-    done += static_cast<std::size_t>(count);
-  }
-  bytes.resize(done);
-  return bytes;
-}
+ private:
+  int file_;
+};
 
 void WriteAll(int File, std::string_view Bytes) {
   while (!Bytes.empty()) {
@@ -108,15 +89,14 @@ void WriteAll(int File, std::string_view Bytes) {
 
 // Copies bytes [From, To) of In, or from From to its end, to Out through a bounded buffer.
 void CopyThroughBuffer(int In, int Out, Offset From, std::optional<Offset> To) {
+  FileSource source(In);
   std::vector<char> buffer(ChunkSize);
   while (!To || From < *To) {
     std::size_t const want = To ? std::min<Offset>(*To - From, buffer.size()) : buffer.size();
-    ssize_t const count = pread(In, buffer.data(), want, static_cast<off_t>(From));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) ThrowSystemError("read");
+    std::size_t const count = source.Read(From, buffer.data(), want);
     if (count == 0) break;
-    WriteAll(Out, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-    From += static_cast<Offset>(count);
+    WriteAll(Out, std::string_view(buffer.data(), count));
+    From += count;
   }
   if (To && From < *To) throw std::runtime_error("the file shrank while it was copied");
 }
@@ -139,285 +119,114 @@ void CopyRange(int In, int Out, Offset From, std::optional<Offset> To) {
   if (To && From < *To) throw std::runtime_error("the file shrank while it was copied");
 }
 
-// ---- Lines ----------------------------------------------------------------------------
-
-enum class LineEnd { None, Newline, CrNewline, FinalCr };  // FinalCr: a CR that ends the file
-
-struct ScannedLine {
-  std::string_view text;  // the start of the line's text, up to the reader's prefix limit
-  Offset start = 0;       // where the line begins in the file
-  Offset textEnd = 0;     // where its text ends, before its line end
-  Offset end = 0;         // where the next line begins
-  LineEnd lineEnd = LineEnd::None;
-  bool holdsNul = false;
-};
-
-// Reads a file line by line through a bounded buffer. A line is seen through the first
-// PrefixLimit bytes of its text; the rest of a longer line is passed over, only searched
-// for its end and for NUL bytes. A descriptor below zero reads as an empty file.
-class LineReader {
- public:
-  LineReader(int File, std::size_t PrefixLimit)
-      : file_(File), prefixLimit_(PrefixLimit), chunk_(ChunkSize), atEnd_(File < 0) {}
-
-  // The next line; its text stays valid until the next call. Nothing at the end of the file.
-  std::optional<ScannedLine> Next() {
-    if (!Available()) return std::nullopt;
-    ScannedLine line;
-    line.start = Position();
-    held_.clear();
-    std::optional<std::string_view> inChunk;  // the text, when the whole line lies in one chunk
-    char last = '\0';
-    for (bool firstPiece = true;; firstPiece = false) {
-      if (!Available()) {
-        line.end = Position();
-        line.lineEnd = last == '\r' ? LineEnd::FinalCr : LineEnd::None;
-        line.textEnd = line.end - (last == '\r' ? 1 : 0);
-        break;
-      }
-      const char* const begin = chunk_.data() + used_;
-      std::size_t const available = filled_ - used_;
-      auto const* const newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-      std::size_t const length = newline ? static_cast<std::size_t>(newline - begin) : available;
-      line.holdsNul = line.holdsNul || std::memchr(begin, '\0', length) != nullptr;
-      if (length > 0) last = begin[length - 1];
-      if (newline && firstPiece) {
-        inChunk = std::string_view(begin, length);
-      } else {
-        held_.append(begin, std::min(length, prefixLimit_ - held_.size()));
-      }
-      used_ += length;
-      if (newline) {
-        ++used_;
-        line.end = Position();
-        line.lineEnd = last == '\r' ? LineEnd::CrNewline : LineEnd::Newline;
-        line.textEnd = line.end - (last == '\r' ? 2 : 1);
-        break;
-      }
-    }
-    std::string_view const seen = inChunk ? *inChunk : std::string_view(held_);
-    line.text =
-        seen.substr(0, std::min<Offset>({seen.size(), line.textEnd - line.start, prefixLimit_}));
-    return line;
-  }
-
- private:
-  Offset Position() const { return offset_ + used_; }
-
-  // Whether bytes are left to read, reading the next chunk when the last one is used up.
-  bool Available() {
-    if (used_ < filled_) return true;
-    if (atEnd_) return false;
-    offset_ += filled_;
-    used_ = 0;
-    filled_ = ReadSome(file_, chunk_.data(), chunk_.size());
-    atEnd_ = filled_ == 0;
-    return !atEnd_;
-  }
-
-  int file_;
-  std::size_t prefixLimit_;
-  std::vector<char> chunk_;
-  std::size_t filled_ = 0;
-  std::size_t used_ = 0;
-  Offset offset_ = 0;  // where the chunk begins in the file
-  bool atEnd_;
-  std::string held_;  // the start of a line that runs over chunks
-};
-
-std::string_view Trimmed(std::string_view Text) {
-  constexpr std::string_view Blanks = " \t";
-  std::size_t const first = Text.find_first_not_of(Blanks);
-  if (first == std::string_view::npos) return {};
-  return Text.substr(first, Text.find_last_not_of(Blanks) - first + 1);
-}
-
-bool SameName(std::string_view A, std::string_view B) {
-  A = Trimmed(A);
-  B = Trimmed(B);
-  auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-  return std::equal(A.begin(), A.end(), B.begin(), B.end(),
-                    [&](char X, char Y) { return lower(X) == lower(Y); });
-}
-
-// The name of a section header line "[name]", if the line is one. Most lines are not:
-// they are told by their first character other than a blank.
-std::optional<std::string_view> SectionName(std::string_view Text) {
-  const auto* const start =
-      std::find_if(Text.begin(), Text.end(), [](char C) { return C != ' ' && C != '\t'; });
-  if (start == Text.end() || *start != '[') return std::nullopt;
-  Text.remove_prefix(static_cast<std::size_t>(start - Text.begin()) + 1);
-  return Text.substr(0, Text.find(']'));
-}
-
-struct ByteOrderMark {
-  std::string_view bytes;
-  bool singleByte;
-};
-
-constexpr std::array ByteOrderMarks{
-    ByteOrderMark{"\xEF\xBB\xBF"sv, true},   // UTF-8: kept, and the text starts behind it
-    ByteOrderMark{"\xFF\xFE"sv, false},      // UTF-16 and UTF-32, little-endian
-    ByteOrderMark{"\xFE\xFF"sv, false},      // UTF-16, big-endian
-    ByteOrderMark{"\0\0\xFE\xFF"sv, false},  // UTF-32, big-endian
-};
-
-// How many bytes of a byte-order mark the file's first line starts with.
-std::size_t ByteOrderMarkLength(std::string_view FirstLine) {
-  for (const ByteOrderMark& mark : ByteOrderMarks) {
-    if (!FirstLine.starts_with(mark.bytes)) continue;
-    if (!mark.singleByte) throw NotSingleByteText("a byte-order mark of a wider encoding");
-    return mark.bytes.size();
-  }
-  return 0;
-}
-
-// ---- The change -----------------------------------------------------------------------
-
-// The one change a write makes: bytes [from, to) of the old file give way to `inserted`.
-struct Change {
-  Offset from = 0;
-  Offset to = 0;
-  std::string inserted;
-};
-
-// Where a line ends, to add lines after it.
-struct LinePlace {
-  Offset end = 0;
-  LineEnd lineEnd = LineEnd::None;
-  bool hasText = false;
-};
-
-// Finds the change in one pass over the file's lines, reading no further than it must.
-class ChangeFinder {
- public:
-  ChangeFinder(int File, std::string_view Section, std::string_view Key, std::string_view Value)
-      : file_(File), section_(Section), key_(Key), value_(Value) {}
-
-  // The change, or nothing when the key already holds the value.
-  std::optional<Change> Find() {
-    LineReader reader(file_, LineLookahead + section_.size() + key_.size());
-    std::optional<LinePlace> lastFilled;  // in the section, once it is found
-    LinePlace last;
-    for (bool first = true; std::optional<ScannedLine> line = reader.Next(); first = false) {
-      std::string_view text = line->text;
-      Offset textStart = line->start;
-      if (first) {
-        std::size_t const mark = ByteOrderMarkLength(text);
-        text.remove_prefix(mark);
-        textStart += mark;
-        if (line->lineEnd == LineEnd::CrNewline) newline_ = "\r\n";
-      }
-      if (line->holdsNul) throw NotSingleByteText("a NUL byte");
-      LinePlace const place{line->end, line->lineEnd, line->end > textStart};
-      if (std::optional<std::string_view> const name = SectionName(text)) {
-        if (lastFilled) return KeyAfter(*lastFilled);
-        if (SameName(*name, section_)) lastFilled = place;
-      } else if (lastFilled) {
-        std::size_t const equals = text.find('=');
-        if (equals != std::string_view::npos && SameName(text.substr(0, equals), key_)) {
-          return NewValue(textStart + equals + 1, line->textEnd);
-        }
-        bool const longerThanSeen = line->textEnd - textStart > text.size();
-        if (longerThanSeen || !Trimmed(text).empty()) lastFilled = place;
-      }
-      last = place;
-    }
-    return lastFilled ? KeyAfter(*lastFilled) : SectionAfter(last);
-  }
-
- private:
-  std::optional<Change> NewValue(Offset From, Offset To) const {
-    if (To - From == value_.size() && ReadAt(file_, From, value_.size()) == value_)
-      return std::nullopt;
-    return Change{From, To, std::string(value_)};
-  }
-
-  Change KeyAfter(const LinePlace& Line) const {
-    return Change{Line.end, Line.end, LineEndFor(Line) + KeyLine()};
-  }
-
-  Change SectionAfter(const LinePlace& Line) const {
-    std::string const header = "[" + std::string(section_) + "]" + std::string(newline_);
-    return Change{Line.end, Line.end, LineEndFor(Line) + header + KeyLine()};
-  }
-
-  // What ends a line that lines are added after: nothing when it has its end already, the
-  // LF after a final CR, the file's line end after text.
-  std::string LineEndFor(const LinePlace& Line) const {
-    if (Line.lineEnd == LineEnd::FinalCr) return "\n";
-    if (Line.lineEnd == LineEnd::None && Line.hasText) return std::string(newline_);
-    return {};
-  }
-
-  std::string KeyLine() const {
-    return std::string(key_) + "=" + std::string(value_) + std::string(newline_);
-  }
-
-  int file_;
-  std::string_view section_;
-  std::string_view key_;
-  std::string_view value_;
-  std::string_view newline_ = "\n";  // the line end of the file's first line
-};
-
 // ---- The file system ------------------------------------------------------------------
 
-// The path a chain of symbolic links ends at (the path itself when it is no link).
-std::optional<std::string> FinalTarget(std::string Path) {
-  for (int hop = 0; hop < MaximumLinkHops; ++hop) {
-    struct stat status;
-    if (lstat(Path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return Path;
-    std::string target(PATH_MAX, '\0');
-    ssize_t const length = readlink(Path.c_str(), target.data(), target.size());
-    if (length < 0) return std::nullopt;
-    target.resize(static_cast<std::size_t>(length));
-    Path = target.front() == '/' ? target : platform::FolderOf(Path).append(target);
+// Whether the kernel's protected_symlinks rule follows a link in Folder: in a sticky folder
+// that everyone may write, only a link of this user's own or of the folder's owner.
+bool MayFollow(int Folder, const struct stat& Link) {
+  struct stat folder;
+  if (fstat(Folder, &folder) != 0) ThrowSystemError("fstat");
+  constexpr mode_t Shared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & Shared) != Shared || Link.st_uid == geteuid() ||
+         Link.st_uid == folder.st_uid;
+}
+
+// The names of a path between its slashes, without the "." ones.
+std::deque<std::string> NamesOf(std::string_view Path) {
+  std::deque<std::string> names;
+  for (std::size_t start = 0; start <= Path.size();) {
+    std::size_t const slash = std::min(Path.find('/', start), Path.size());
+    std::string_view const name = Path.substr(start, slash - start);
+    if (!name.empty() && name != ".") names.emplace_back(name);
+    start = slash + 1;
   }
-  return std::nullopt;
+  return names;
 }
 
-// Writable for this program: the kernel allows it, and so do the permission bits, which
-// a read-only file or folder has none of even for the superuser.
-bool Writable(const std::string& Path, const struct stat& Status) {
-  return access(Path.c_str(), W_OK) == 0 && (Status.st_mode & WriteBits) != 0;
+std::string LinkText(int Folder, const std::string& Name) {
+  std::string text(PATH_MAX, '\0');
+  ssize_t const length = readlinkat(Folder, Name.c_str(), text.data(), text.size());
+  if (length < 0) ThrowSystemError("readlink");
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
-// The file written and the names of the writers' own files beside it.
-struct Target {
-  explicit Target(std::string FinalPath)
-      : path(std::move(FinalPath)),
-        folder(platform::FolderOf(path)),
-        name(path.substr(folder.size())) {}
+int OpenFolder(int From, const char* Name) {
+  int const folder = openat(From, Name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) ThrowSystemError("open folder");
+  return folder;
+}
 
-  std::string Folder() const { return folder.empty() ? "." : folder; }
-  std::string LockPath() const { return folder + "." + name + ".lock"; }
+// The file written, by the folder it is in, held open, and its name there. The writers' own
+// files beside it are named from that folder too, where no link planted later can move them.
+class Target {
+ public:
+  // Follows the links on the way, each only where the kernel's rule would, to the folder that
+  // holds the file itself.
+  explicit Target(const std::string& Path)
+      : folder_(OpenFolder(AT_FDCWD, Path.starts_with('/') ? "/" : ".")) {
+    std::deque<std::string> ahead = NamesOf(Path);
+    for (int links = 0; !ahead.empty();) {
+      std::string name = std::move(ahead.front());
+      ahead.pop_front();
+      struct stat status;
+      if (fstatat(folder_.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(status.st_mode)) {
+        if (++links > MaximumLinkHops) throw std::runtime_error("too many links");
+        if (!MayFollow(folder_.Get(), status)) throw std::runtime_error("a link of another user");
+        std::string const text = LinkText(folder_.Get(), name);
+        if (text.starts_with('/')) folder_.Reset(OpenFolder(AT_FDCWD, "/"));
+        std::deque<std::string> const names = NamesOf(text);
+        ahead.insert(ahead.begin(), names.begin(), names.end());
+      } else if (ahead.empty()) {
+        name_ = std::move(name);
+      } else {
+        folder_.Reset(OpenFolder(folder_.Get(), name.c_str()));
+      }
+    }
+    if (name_.empty()) throw std::runtime_error("no file name");
+  }
+
+  int Folder() const { return folder_.Get(); }
+  const std::string& Name() const { return name_; }
+  std::string LockName() const { return "." + name_ + ".lock"; }
   // The temporary file of a writer holding the lock: only one can exist at a time.
-  std::string LockedTemporaryPath() const { return folder + "." + name + ".tmp"; }
+  std::string LockedTemporaryName() const { return "." + name_ + ".tmp"; }
   // The temporary file of a writer without the lock, which must not meet any other's.
-  std::string UnlockedTemporaryPath(std::string_view Random) const {
-    return folder + "." + name + "." + std::string(Random) + ".tmp";
+  std::string UnlockedTemporaryName(std::string_view Random) const {
+    return "." + name_ + "." + std::string(Random) + ".tmp";
   }
   bool IsUnlockedTemporaryName(std::string_view Entry) const {
-    std::string const prefix = "." + name + ".";
+    std::string const prefix = "." + name_ + ".";
     std::string_view const suffix = ".tmp";
     return Entry.size() == prefix.size() + TemporaryNameLength + suffix.size() &&
            Entry.substr(0, prefix.size()) == prefix &&
            Entry.substr(Entry.size() - suffix.size()) == suffix;
   }
+  // The folder opened for listing and syncing, which unlike the lock needs read permission.
+  Descriptor OpenFolderForReading() const {
+    return Descriptor(openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
 
-  std::string path;
-  std::string folder;  // with its final "/", or empty
-  std::string name;
+ private:
+  Descriptor folder_;
+  std::string name_;
 };
 
+// Writable for this program: the kernel allows it, and so do the permission bits, which
+// a read-only file or folder has none of even for the superuser.
+bool Writable(int Folder, const std::string& Name, const struct stat& Status) {
+  return faccessat(Folder, Name.c_str(), W_OK, 0) == 0 && (Status.st_mode & WriteBits) != 0;
+}
+
 // The lock writers of one file take turns on: a file of their own beside it, which unlike
-// the folder opens without read permission on the folder. When it cannot be had, the write
-// goes on unlocked.
+// the folder opens without read permission on the folder. It is never a link, nor a pipe
+// that would hold the open up. When it cannot be had, the write goes on unlocked.
 class WriterLock {
  public:
-  explicit WriterLock(const std::string& Path)
-      : file_(open(Path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, NewFileMode)) {
+  explicit WriterLock(const Target& File)
+      : file_(openat(File.Folder(), File.LockName().c_str(),
+                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode)) {
     if (file_.Get() < 0) return;
     int result;
     do result = flock(file_.Get(), LOCK_EX);
@@ -432,15 +241,27 @@ class WriterLock {
   bool held_ = false;
 };
 
+// Leftovers are regular files: whatever else bears their name is not the writers' own.
+void RemoveIfRegularFile(int Folder, const char* Name) {
+  struct stat status;
+  if (fstatat(Folder, Name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+    unlinkat(Folder, Name, 0);
+  }
+}
+
 // Removes the temporary files of killed writes. Only a writer holding the lock may: no other
 // writer holds the lock's temporary file then, and a writer without the lock writes only where
 // no lock can be had at all. A folder that cannot be listed keeps the others' leftovers.
 void RemoveLeftovers(const Target& File) {
-  unlink(File.LockedTemporaryPath().c_str());
-  DIR* const folder = opendir(File.Folder().c_str());
+  RemoveIfRegularFile(File.Folder(), File.LockedTemporaryName().c_str());
+  Descriptor listing = File.OpenFolderForReading();
+  if (listing.Get() < 0) return;
+  DIR* const folder = fdopendir(listing.Get());
   if (folder == nullptr) return;
+  listing.Release();  // the listing closes it
   while (const dirent* entry = readdir(folder)) {
-    if (File.IsUnlockedTemporaryName(entry->d_name)) unlinkat(dirfd(folder), entry->d_name, 0);
+    if (File.IsUnlockedTemporaryName(entry->d_name))
+      RemoveIfRegularFile(dirfd(folder), entry->d_name);
   }
   closedir(folder);
 }
@@ -454,35 +275,39 @@ std::string RandomName() {
   return name;
 }
 
-// The temporary file a new content is prepared in, removed unless it replaced the file.
+// The temporary file a new content is prepared in, removed unless it replaced the file. Made
+// with O_EXCL, it is always a new file of the writer's own, never one a name led to. A writer
+// holding the lock takes a random name too where something not its own holds the lock's.
 class TemporaryFile {
  public:
-  TemporaryFile(const Target& File, bool Locked, mode_t Mode) {
+  TemporaryFile(const Target& File, bool Locked, mode_t Mode) : folder_(File.Folder()) {
     for (int attempt = 0; attempt < TemporaryNameTries && file_.Get() < 0; ++attempt) {
-      path_ = Locked ? File.LockedTemporaryPath() : File.UnlockedTemporaryPath(RandomName());
-      file_.Reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode));
-      if (file_.Get() < 0 && (Locked || errno != EEXIST)) break;
+      name_ = Locked && attempt == 0 ? File.LockedTemporaryName()
+                                     : File.UnlockedTemporaryName(RandomName());
+      file_.Reset(openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode));
+      if (file_.Get() < 0 && errno != EEXIST) break;
     }
     if (file_.Get() < 0) ThrowSystemError("temporary file");
   }
   ~TemporaryFile() {
-    if (!path_.empty()) unlink(path_.c_str());
+    if (!name_.empty()) unlinkat(folder_, name_.c_str(), 0);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int Get() const { return file_.Get(); }
 
-  // Flushes it to the disk and puts it in the place of Path.
-  void Replace(const std::string& Path) {
+  // Flushes it to the disk and puts it in the place of the file Name.
+  void Replace(const std::string& Name) {
     if (fsync(file_.Get()) != 0) ThrowSystemError("fsync");
     if (close(file_.Release()) != 0) ThrowSystemError("close");
-    if (rename(path_.c_str(), Path.c_str()) != 0) ThrowSystemError("rename");
-    path_.clear();
+    if (renameat(folder_, name_.c_str(), folder_, Name.c_str()) != 0) ThrowSystemError("rename");
+    name_.clear();
   }
 
  private:
-  std::string path_;
+  int folder_;
+  std::string name_;
   Descriptor file_{-1};
 };
 
@@ -511,50 +336,49 @@ void Replace(const Target& File, int Old, const std::optional<struct stat>& OldS
   WriteAll(temporary.Get(), Change.inserted);
   if (Old >= 0) CopyRange(Old, temporary.Get(), Change.to, std::nullopt);
   if (OldStatus) TakeOwnershipAndMode(temporary.Get(), *OldStatus);
-  temporary.Replace(File.path);
-  Descriptor folder(open(File.Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  temporary.Replace(File.Name());
+  Descriptor const folder = File.OpenFolderForReading();
   if (folder.Get() >= 0) fsync(folder.Get());  // the rename itself is durable
-}
-
-// Whether the names would be found again as written, each in its place.
-bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view Value) {
-  auto hasLineBreak = [](std::string_view Text) {
-    return Text.find_first_of("\r\n") != std::string_view::npos;
-  };
-  std::string_view const key = Trimmed(Key);
-  return !hasLineBreak(Section) && !hasLineBreak(Key) && !hasLineBreak(Value) &&
-         Section.find(']') == std::string_view::npos && Key.find('=') == std::string_view::npos &&
-         !key.starts_with('[') && !key.starts_with(';');
 }
 
 std::string_view UpToNul(std::string_view Text) { return Text.substr(0, Text.find('\0')); }
 
+// Whether the file may be replaced: it is missing, or a regular file that may be written.
+bool MayReplace(const Target& File) {
+  struct stat status;
+  if (fstatat(File.Folder(), File.Name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT;
+  }
+  return S_ISREG(status.st_mode) && Writable(File.Folder(), File.Name(), status);
+}
+
 bool WriteKey(const std::string& Path, std::string_view Section, std::string_view Key,
               std::string_view Value) {
   if (!FoundAgain(Section, Key, Value)) return false;
-  std::optional<std::string> const finalPath = FinalTarget(Path);
-  if (!finalPath) return false;
-  Target const file(*finalPath);
+  Target const file(Path);
 
   struct stat folderStatus;
-  if (stat(file.Folder().c_str(), &folderStatus) != 0 || !Writable(file.Folder(), folderStatus))
+  if (fstat(file.Folder(), &folderStatus) != 0 || !Writable(file.Folder(), ".", folderStatus) ||
+      !MayReplace(file)) {
     return false;
-  struct stat fileStatus;
-  bool const exists = stat(file.path.c_str(), &fileStatus) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && (!S_ISREG(fileStatus.st_mode) || !Writable(file.path, fileStatus))) return false;
+  }
 
-  WriterLock const lock(file.LockPath());
+  WriterLock const lock(file);
   if (lock.Held()) RemoveLeftovers(file);
 
-  Descriptor old(open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without following a link and without waiting on a pipe: a name that changed
+  // since it was looked at fails the write.
+  Descriptor old(
+      openat(file.Folder(), file.Name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (old.Get() < 0 && errno != ENOENT) return false;
   std::optional<struct stat> oldStatus;
   if (old.Get() >= 0) {
-    if (fstat(old.Get(), &fileStatus) != 0) return false;
-    oldStatus = fileStatus;
+    struct stat status;
+    if (fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    oldStatus = status;
   }
-  std::optional<Change> const change = ChangeFinder(old.Get(), Section, Key, Value).Find();
+  FileSource source(old.Get());
+  std::optional<Change> const change = FindChange(source, Section, Key, Value, ChunkSize);
   if (change) Replace(file, old.Get(), oldStatus, *change, lock.Held());
   return true;
 }

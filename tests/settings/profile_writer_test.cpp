@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "temporary_folder.h"
+#include "text_cases.h"
 
 namespace {
 
@@ -119,74 +120,32 @@ TEST_F(ProfileWriter, ExistingLinesStayByteForByte) {
             "Edit1=12,5\r\n");
 }
 
-// The file's own encoding and line ends, before and after one write.
-TEST_F(ProfileWriter, KeepsTheFilesEncodingAndLineEnds) {
-  struct Row {
-    const char* what;
-    std::string before;
-    std::string_view section, key, value;
-    bool written;
-    std::string after;  // the same as before when the write is refused
-  };
-  std::string const bom = "\xEF\xBB\xBF";
-  Row const rows[] = {
-      {"UTF-8 mark, key replaced", bom + "[FORM]\nHeight=1\n", "FORM", "Height", "2", true,
-       bom + "[FORM]\nHeight=2\n"},
-      {"UTF-8 mark, key added", bom + "[FORM]\r\n", "FORM", "Height", "2", true,
-       bom + "[FORM]\r\nHeight=2\r\n"},
-      {"UTF-8 mark alone", bom, "FORM", "Height", "2", true, bom + "[FORM]\nHeight=2\n"},
-      {"UTF-16 little-endian", "\xFF\xFE[\0F\0]\0\n\0"s, "FORM", "Height", "2", false, ""},
-      {"UTF-16 big-endian", "\xFE\xFF\0[\0F\0]\0\n"s, "FORM", "Height", "2", false, ""},
-      {"UTF-32 little-endian", "\xFF\xFE\0\0[\0\0\0\n\0\0\0"s, "FORM", "Height", "2", false, ""},
-      {"UTF-32 big-endian", "\0\0\xFE\xFF\0\0\0["s, "FORM", "Height", "2", false, ""},
-      {"NUL before the key", "[VALUE]\nA=x\0y\nEdit1=1\n"s, "VALUE", "Edit1", "2", false, ""},
-      {"NUL in another section", "[A]\nx\0\n[VALUE]\n"s, "VALUE", "Edit1", "2", false, ""},
-      {"NUL after the key", "[VALUE]\nEdit1=1\nB=x\0y\n"s, "VALUE", "Edit1", "2", true,
-       "[VALUE]\nEdit1=2\nB=x\0y\n"s},
-      {"CR LF, key added", "[VALUE]\r\nEdit1=1\r\n", "VALUE", "Edit2", "5", true,
-       "[VALUE]\r\nEdit1=1\r\nEdit2=5\r\n"},
-      {"CR LF, section added", "[FORM]\r\nHeight=1\r\n", "VALUE", "Edit1", "0", true,
-       "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
-      {"CR LF, last line open", "[FORM]\r\nHeight=1", "VALUE", "Edit1", "0", true,
-       "[FORM]\r\nHeight=1\r\n[VALUE]\r\nEdit1=0\r\n"},
-      {"CR LF, blank lines stay after the added key", "[A]\r\nx=1\r\n\r\n \r\n[B]\r\n", "A", "y",
-       "2", true, "[A]\r\nx=1\r\ny=2\r\n\r\n \r\n[B]\r\n"},
-      {"the first line decides", "[FORM]\nHeight=1\r\n", "FORM", "Width", "3", true,
-       "[FORM]\nHeight=1\r\nWidth=3\n"},
-      {"no line end yet", "[FORM]", "FORM", "Height", "1", true, "[FORM]\nHeight=1\n"},
-      {"new file", "", "FORM", "Height", "128", true, "[FORM]\nHeight=128\n"},
-      {"final CR, key replaced", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit1", "7", true,
-       "[VALUE]\r\nEdit1=7\r"},
-      {"final CR, key added", "[VALUE]\r\nEdit1=5\r", "VALUE", "Edit2", "1", true,
-       "[VALUE]\r\nEdit1=5\r\nEdit2=1\r\n"},
-      {"CR inside a line", "[VALUE]\nEdit1=5\rx\n", "VALUE", "Edit1", "7", true,
-       "[VALUE]\nEdit1=7\n"},
-  };
-  for (const Row& row : rows) {
+// Each write of the text table, through a real file: a refused or unchanged one leaves the
+// file untouched.
+TEST_F(ProfileWriter, WritesEachTextAsTheTextTableSays) {
+  for (const TextCase& row : TextCases()) {
     WriteFile(file, row.before);
+    ino_t const before = Inode(file);
     EXPECT_EQ(WriteProfileString(file, row.section, row.key, row.value), row.written) << row.what;
-    EXPECT_EQ(ReadFile(file), row.written ? row.after : row.before) << row.what;
+    EXPECT_EQ(ReadFile(file), row.Expected()) << row.what;
+    if (row.Expected() == row.before) {
+      EXPECT_EQ(Inode(file), before) << row.what;
+    }
   }
 }
 
-// Lines longer than the writer's buffer, and line ends split between two of its reads.
-TEST_F(ProfileWriter, LongLinesAndLinesAcrossReadsAreHandledWhole) {
-  constexpr std::size_t Chunk = std::size_t{64} * 1024;
-  std::string const longValue(3 * Chunk + 17, 'v');
-  // "Edit1=5\r" ends one read of the file and its "\n" begins the next.
-  std::string const filler = "[Other]\r\nlong=" + longValue + "\r\n";
-  std::string pad(
-      Chunk - (filler.size() % Chunk) - std::string_view("[VALUE]\r\nEdit1=5\r").size() - 2, 'p');
-  std::string const head = filler + pad + "\r\n[VALUE]\r\n";
-  ASSERT_EQ((head + "Edit1=5\r").size() % Chunk, 0u);
+// Lines far longer than the writer reads at once or looks at.
+TEST_F(ProfileWriter, LongLinesAreHandledWhole) {
+  std::string const longValue(std::size_t{1} << 20, 'v');
+  std::string const head = "[Other]\r\nlong=" + longValue + "\r\n[VALUE]\r\n";
   WriteFile(file, head + "Edit1=5\r\n" + "tail=" + longValue);
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", longValue));
   EXPECT_EQ(ReadFile(file), head + "Edit1=" + longValue + "\r\n" + "tail=" + longValue);
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit2", "2"));
   EXPECT_TRUE(WriteProfileString(file, "Other", "long", "1"));
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit1", "5"));
-  EXPECT_EQ(ReadFile(file), "[Other]\r\nlong=1\r\n" + pad +
-                                "\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue + "\r\nEdit2=2\r\n");
+  EXPECT_EQ(ReadFile(file),
+            "[Other]\r\nlong=1\r\n[VALUE]\r\nEdit1=5\r\ntail=" + longValue + "\r\nEdit2=2\r\n");
 }
 
 TEST_F(ProfileWriter, ValuesAreWrittenAsTheyAre) {
@@ -241,12 +200,17 @@ TEST_F(ProfileWriter, AFolderThatCannotBeWrittenGetsNoFile) {
   EXPECT_FALSE(WriteProfileString(folder / "missing/Config.ini", "FORM", "Height", "128"));
 }
 
+// All twelve bits, set-user-ID, set-group-ID and sticky among them.
 TEST_F(ProfileWriter, PermissionBitsAreKept) {
-  WriteFile(file, "[FORM]\nHeight=1\n");
-  chmod(file.c_str(), 0640);
-  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "2"));
-  EXPECT_EQ(Permissions(file), 0640u);
-  EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n");
+  constexpr mode_t Modes[] = {0644, 0600, 02640, 04750, 01640};
+  for (mode_t const mode : Modes) {
+    WriteFile(file, "[FORM]\nHeight=1\n");
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    ASSERT_EQ(Permissions(file), mode) << std::oct << mode;
+    EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "2")) << std::oct << mode;
+    EXPECT_EQ(Permissions(file), mode) << std::oct << mode;
+    EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << std::oct << mode;
+  }
 }
 
 TEST_F(ProfileWriter, ANewFileTakesTheUmaskWhichStaysAsItWas) {
@@ -268,6 +232,129 @@ TEST_F(ProfileWriter, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));
   EXPECT_TRUE(std::filesystem::is_symlink(file));
   EXPECT_EQ(ReadFile(target), "[FORM]\nHeight=128\n");
+}
+
+// A link owned by User, pointing at Target.
+void PlantLink(const std::string& Target, const std::string& Link, uid_t User) {
+  std::filesystem::create_symlink(Target, Link);
+  ASSERT_EQ(lchown(Link.c_str(), User, static_cast<gid_t>(-1)), 0) << Link;
+}
+
+std::vector<std::string> Entries(const std::filesystem::path& Folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+constexpr uid_t Stranger = 4321;
+constexpr uid_t SharedFolderOwner = 5432;
+constexpr mode_t SharedFolderMode = 01777;  // sticky and world-writable, as /tmp is
+
+// Config.ini as a link, or a chain of two, in a folder others may write to: a link is
+// followed only where the kernel's protected_symlinks rule would follow it.
+TEST_F(ProfileWriter, LinksAreFollowedOnlyWhereTheKernelWouldFollowThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to give links to other users";
+  constexpr uid_t Own = 0;
+  struct Row {
+    const char* what;
+    mode_t folderMode;
+    std::vector<uid_t> linkOwners;  // Config.ini's, then the next link's
+    bool followed;
+  };
+  Row const rows[] = {
+      {"a stranger's link", SharedFolderMode, {Stranger}, false},
+      {"a chain whose second link is a stranger's", SharedFolderMode, {Own, Stranger}, false},
+      {"a chain whose first link is a stranger's", SharedFolderMode, {Stranger, Own}, false},
+      {"the folder owner's link", SharedFolderMode, {SharedFolderOwner}, true},
+      {"one's own link", SharedFolderMode, {Own}, true},
+      {"a chain of one's own and the folder owner's",
+       SharedFolderMode,
+       {Own, SharedFolderOwner},
+       true},
+      {"a stranger's link, folder not sticky", 0777, {Stranger}, true},
+      {"a stranger's link, folder not world-writable", 01775, {Stranger}, true},
+      {"a chain with a stranger's link, folder not sticky", 0777, {Own, Stranger}, true},
+      {"the folder owner's link, folder not sticky", 0777, {SharedFolderOwner}, true},
+      {"one's own link, folder not world-writable", 01775, {Own}, true},
+  };
+  std::string const before = "[FORM]\nHeight=1\n";
+  for (const Row& row : rows) {
+    TemporaryFolder const base;
+    std::string const shared = base / "shared";
+    std::string const target = base / "private.ini";
+    WriteFile(target, before);
+    chmod(target.c_str(), 0600);
+    mkdir(shared.c_str(), 0700);
+    std::vector<std::string> links = {"Config.ini", "next"};
+    links.resize(row.linkOwners.size());
+    for (std::size_t hop = 0; hop < links.size(); ++hop) {
+      bool const last = hop + 1 == links.size();
+      PlantLink(last ? target : links[hop + 1], shared + "/" + links[hop], row.linkOwners[hop]);
+    }
+    ASSERT_EQ(chown(shared.c_str(), SharedFolderOwner, SharedFolderOwner), 0);
+    chmod(shared.c_str(), row.folderMode);
+    std::vector<std::string> const entriesBefore = Entries(shared);
+
+    EXPECT_EQ(WriteProfileString(shared + "/Config.ini", "FORM", "Height", "2"), row.followed)
+        << row.what;
+    EXPECT_EQ(ReadFile(target), row.followed ? "[FORM]\nHeight=2\n" : before) << row.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(shared + "/Config.ini")) << row.what;
+    if (!row.followed) {
+      EXPECT_EQ(Entries(shared), entriesBefore) << row.what;
+    }
+  }
+}
+
+// An ordinary user writing in a shared folder: a link planted to one of that user's own files
+// is not followed, the user's own link is.
+TEST_F(ProfileWriter, AnOrdinaryUserFollowsOnlyTrustedLinksInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as other users";
+  User const writer{1234, 1234, {}};
+  for (uid_t const owner : {Stranger, writer.uid}) {
+    TemporaryFolder const base;
+    chmod(base.Path().c_str(), 0755);
+    std::string const shared = base / "shared";
+    std::string const home = base / "home";
+    std::string const own = home + "/profile";  // a file of the writer's, as ~/.bashrc
+    mkdir(home.c_str(), 0755);
+    WriteFile(own, "[FORM]\nHeight=1\n");
+    ASSERT_EQ(chown(home.c_str(), writer.uid, writer.gid), 0);
+    ASSERT_EQ(chown(own.c_str(), writer.uid, writer.gid), 0);
+    mkdir(shared.c_str(), SharedFolderMode);
+    chmod(shared.c_str(), SharedFolderMode);
+    PlantLink(own, shared + "/Config.ini", owner);
+    bool const followed = owner == writer.uid;
+
+    EXPECT_EQ(
+        WritesAs(writer,
+                 [&] { return WriteProfileString(shared + "/Config.ini", "FORM", "Height", "2"); }),
+        followed)
+        << owner;
+    EXPECT_EQ(ReadFile(own), followed ? "[FORM]\nHeight=2\n" : "[FORM]\nHeight=1\n") << owner;
+  }
+}
+
+// The writers' lock is a file of their own: a link in its place, anyone's, is not followed,
+// and the write goes on without the lock.
+TEST_F(ProfileWriter, ALinkAsTheLockIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to give links to other users";
+  for (uid_t const owner : {Stranger, geteuid()}) {
+    TemporaryFolder const base;
+    std::string const shared = base / "shared";
+    std::string const target = base / "nologin";
+    mkdir(shared.c_str(), SharedFolderMode);
+    chmod(shared.c_str(), SharedFolderMode);
+    PlantLink(target, shared + "/.Config.ini.lock", owner);
+
+    EXPECT_TRUE(WriteProfileString(shared + "/Config.ini", "FORM", "Height", "128")) << owner;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target))) << owner;
+    EXPECT_EQ(ReadFile(shared + "/Config.ini"), "[FORM]\nHeight=128\n") << owner;
+    EXPECT_EQ(Entries(shared), (std::vector<std::string>{".Config.ini.lock", "Config.ini"}))
+        << owner;
+  }
 }
 
 // The replacement keeps the old file's user and group, each where the writer may.
@@ -344,6 +431,27 @@ TEST_F(ProfileWriter, KilledWritesLeftoversGoWithTheNextLockedWrite) {
   std::vector<std::string> expected = alike;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
+}
+
+// Only regular files are leftovers of the writers: a link, a pipe or a folder bearing the
+// name of one stays, and so does what a link leads to.
+TEST_F(ProfileWriter, OnlyRegularFilesAreRemovedAsLeftovers) {
+  std::string const elsewhere = folder / "elsewhere.txt";
+  WriteFile(elsewhere, "kept");
+  std::filesystem::create_symlink(elsewhere, folder / ".Config.ini.tmp");
+  std::filesystem::create_symlink(elsewhere, folder / ".Config.ini.a1b2c3.tmp");
+  ASSERT_EQ(mkfifo((folder / ".Config.ini.d4e5f6.tmp").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / ".Config.ini.g7h8i9.tmp");
+  WriteFile(folder / ".Config.ini.j0k1l2.tmp", "left by a killed write");
+
+  EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));
+  EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=128\n");
+  EXPECT_EQ(ReadFile(elsewhere), "kept");
+  std::vector<std::string> left = StrayFiles(folder.Path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".Config.ini.a1b2c3.tmp", ".Config.ini.d4e5f6.tmp",
+                                            ".Config.ini.g7h8i9.tmp", ".Config.ini.tmp",
+                                            "elsewhere.txt"}));
 }
 
 // The program under a file-size limit: the start-up makes a write past it fail instead of

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+using Offset = std::uint64_t;
+
+// The bytes of a profile file, read at any place in it.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to Size bytes from From on into Buffer and says how many; 0 only at the end.
+  virtual std::size_t Read(Offset From, char* Buffer, std::size_t Size) = 0;
+};
+
+// A text held in memory, as a byte source.
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view Text) : text_(Text) {}
+  std::size_t Read(Offset From, char* Buffer, std::size_t Size) override;
+
+ private:
+  std::string_view text_;
+};
+
+// A text this writer does not edit: not one of single bytes.
+struct NotSingleByteText : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The one change a write makes: bytes [from, to) of the old text give way to `inserted`.
+struct Change {
+  Offset from = 0;
+  Offset to = 0;
+  std::string inserted;
+};
+
+// Whether the names and the value would be found again as written, each in its place: no
+// line break anywhere, no "]" in the section name, no "=" in the key name nor "[" or ";" at
+// its start.
+bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view Value);
+
+// The change that sets Key to Value in Section of the text, by the rules WriteProfileString
+// states, or nothing when the key holds the value already. The text is read front to back,
+// ChunkSize bytes at a time, once (the part after its last LF twice), and no further than
+// the change needs. Throws NotSingleByteText for a UTF-16 or UTF-32 byte-order mark or a NUL
+// byte before the place of the change.
+std::optional<Change> FindChange(ByteSource& Text, std::string_view Section, std::string_view Key,
+                                 std::string_view Value, std::size_t ChunkSize);
+
+}  // namespace settings
