@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzzers=(number_text_fuzzer profile_text_fuzzer)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${fuzzers[@]}"
+cmake --build --preset fuzz
 seconds=$(("${FUZZ_SECONDS:-30}" / ${#fuzzers[@]}))
 ((seconds > 0)) || seconds=1
 for fuzzer in "${fuzzers[@]}"; do

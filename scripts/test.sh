@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the house style (formatter and clang-tidy), the
 # suite built with warnings as errors, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text, and the Debian
-# package built and checked by lintian.
+# UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text and the settings text,
+# and the Debian package built and checked by lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
