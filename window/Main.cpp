@@ -109,6 +109,8 @@ TForm1::TForm1()
       geometry_({}, 0) {
   Form1 = this;
   ReportClippedButtonsAsNotShowing();
+  // The window's font before its controls exist: each is laid out once, in its own font.
+  setFont(WindowFont(FontKind::Regular8));
   setupUi(this);
   // The form gives the place of the outer top-left corner (neither centred nor left to the
   // window manager) and the client width.
@@ -137,7 +139,6 @@ void TForm1::ApplyLook() {
   setAutoFillBackground(true);
   setWindowOpacity(AlphaBlendValue / FullOpacity);
 
-  setFont(WindowFont(FontKind::Regular8));
   std::initializer_list<QWidget*> const boldSmall = {
       Label1,       Label2,       Label3,       More,         Less,         SpeedButton5,
       SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
