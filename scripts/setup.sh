@@ -11,8 +11,9 @@ packages=(
   # the end-to-end desktops: X servers, window managers, input and clipboard tools; xauth for
   # xvfb-run, which scripts/run.sh offers where there is no display
   xvfb xauth xdotool xclip openbox metacity twm i3-wm wmctrl weston xwayland fonts-dejavu-core
-  # the window on Wayland without X, and the accessibility bus that drives it in its test
-  qt6-wayland dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the window on Wayland without X; the accessibility bus that drives it, and sway, whose
+  # close request its test sends
+  qt6-wayland dbus at-spi2-core python3-gi gir1.2-atspi-2.0 sway
   # the Russian locale of the field-menu test, and bc for the trigonometry reference
   locales bc
   # the translations of Qt's own texts, loaded at run time

@@ -154,4 +154,80 @@ TEST_F(HeadlessWayland, TheWindowOpensNativelyAndComputes) {
   EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
 }
 
+// A close request from the compositor itself, which weston cannot be asked to send from a test:
+// sway's headless compositor, asked through its IPC socket. Sway refuses to run as root, so
+// under root it runs as nobody.
+class HeadlessSway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(runtime_.Path().c_str(), Nobody, Nobody), 0);
+    }
+    WriteFile(runtime_ / "config", "output HEADLESS-1 resolution 1280x1024\n");
+    std::vector<std::string> command = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    if (geteuid() == 0) {
+      std::string const nobody = std::to_string(Nobody);
+      command.insert(command.end(),
+                     {"setpriv", "--reuid=" + nobody, "--regid=" + nobody, "--clear-groups"});
+    }
+    command.insert(command.end(), {"sway", "-c", runtime_ / "config"});
+    compositor_ = std::make_unique<ChildProcess>(command,
+                                                 std::vector<std::pair<std::string, std::string>>{
+                                                     {"XDG_RUNTIME_DIR", runtime_.Path().string()},
+                                                     {"HOME", runtime_.Path().string()},
+                                                     {"WLR_BACKENDS", "headless"},
+                                                     {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                                     {"WLR_RENDERER", "pixman"}},
+                                                 runtime_ / "sway.log");
+    auto const deadline = std::chrono::steady_clock::now() + 10s;
+    while (Socket("wayland-").empty() || Socket("sway-ipc.").empty()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << ReadFile(runtime_ / "sway.log");
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  void TearDown() override { compositor_.reset(); }
+
+  // What swaymsg answers to a command for the compositor.
+  std::string Ask(const std::string& Command) {
+    return Output("swaymsg -s '" + Socket("sway-ipc.") + "' " + Command + " 2>&1");
+  }
+
+  // The socket in the compositor's runtime folder whose name starts with Prefix.
+  std::string Socket(const std::string& Prefix) const {
+    for (const auto& entry : std::filesystem::directory_iterator(runtime_.Path())) {
+      std::string const name = entry.path().filename();
+      if (name.starts_with(Prefix) && entry.is_socket()) return entry.path();
+    }
+    return {};
+  }
+
+ private:
+  static constexpr uid_t Nobody = 65534;
+  TemporaryFolder runtime_;
+  std::unique_ptr<ChildProcess> compositor_;
+};
+
+TEST_F(HeadlessSway, ACloseRequestFromTheCompositorEndsWithZeroAndWritesTheSettings) {
+  InstalledProgram program;
+  TemporaryFolder ownRuntime;
+  ChildProcess process({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", program.ExecutablePath()},
+                       {{"XDG_RUNTIME_DIR", ownRuntime.Path().string()},
+                        {"WAYLAND_DISPLAY", Socket("wayland-")},
+                        {"LC_ALL", "C.UTF-8"}},
+                       program.ErrorsPath());
+  auto const deadline = std::chrono::steady_clock::now() + 10s;
+  while (Ask("-t get_tree").find("\"Калькулятор\"") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "no window named as always; it said: " << ReadFile(program.ErrorsPath());
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_NE(Ask("'[title=\"^Калькулятор$\"] kill'").find("\"success\": true"), std::string::npos);
+  EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
+  // Sway draws the caption bar itself and tells the window nothing of it: the window's own
+  // frame is none, and its outer height the mode's.
+  EXPECT_EQ(ReadFile(program.SettingsPath()),
+            "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=0\n");
+}
+
 }  // namespace
