@@ -124,7 +124,8 @@ std::optional<QPoint> ClientCorner(xcb_connection_t* Connection, xcb_window_t Wi
 
 // The frame a reparenting window manager puts the window in, as the window tree shows it: the
 // window's ancestor below the root, border included, around the window's own area. None where
-// the window is not reparented.
+// the window is not reparented; nothing while the frame does not yet surround the window (a
+// window manager may reparent into a frame it has yet to size and place).
 std::optional<QMargins> FrameFromWindowTree(xcb_connection_t* Connection, xcb_window_t Window) {
   xcb_window_t topLevel = Window;
   for (;;) {
@@ -144,8 +145,11 @@ std::optional<QMargins> FrameFromWindowTree(xcb_connection_t* Connection, xcb_wi
   int const border = 2 * frame->border_width;
   int const left = corner->x() - frame->x;
   int const top = corner->y() - frame->y;
-  return QMargins(left, top, frame->width + border - client->width - left,
-                  frame->height + border - client->height - top);
+  QMargins const margins(left, top, frame->width + border - client->width - left,
+                         frame->height + border - client->height - top);
+  bool const surrounds =
+      margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+  return surrounds ? std::optional(margins) : std::nullopt;
 }
 
 }  // namespace
@@ -171,14 +175,14 @@ std::optional<QMargins> RequestFrameExtents(QWindow& Window) {
   return std::nullopt;
 }
 
-QMargins FrameAround(QWindow& Window) {
+std::optional<QMargins> FrameAround(QWindow& Window) {
   xcb_connection_t* const connection = X11Connection();
   if (connection == nullptr) return ScreenPixels(Window.frameMargins(), Window.devicePixelRatio());
   auto const window = static_cast<xcb_window_t>(Window.winId());
   if (auto const reported =
           ReadFrameExtents(connection, window, Atom(connection, "_NET_FRAME_EXTENTS")))
-    return *reported;
-  return FrameFromWindowTree(connection, window).value_or(QMargins());
+    return reported;
+  return FrameFromWindowTree(connection, window);
 }
 
 std::optional<QPoint> ClientCornerOnScreen(QWindow& Window) {

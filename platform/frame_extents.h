@@ -18,8 +18,9 @@ std::optional<QMargins> RequestFrameExtents(QWindow& Window);
 
 // The frame around the mapped window, in screen pixels: what the window manager reports in
 // _NET_FRAME_EXTENTS, else what the window tree shows (the frame window a reparenting window
-// manager puts it in), else none. Off X11, the frame the window system's plugin draws itself.
-QMargins FrameAround(QWindow& Window);
+// manager puts it in), else none; nothing while the tree shows a frame that does not yet
+// surround the window. Off X11, the frame the window system's plugin draws itself.
+std::optional<QMargins> FrameAround(QWindow& Window);
 
 // Where the window's client area is on the screen, in screen pixels; nothing where the window
 // system keeps that to itself (Wayland).

@@ -233,13 +233,16 @@ void TForm1::PlaceBeforeFirstMap() {
   window.installEventFilter(this);
 }
 
-// Once shown, the window is framed: the frame it got and the place it was put at are read
-// back, and the size and place corrected once where they differ from what the frame asks.
+// Once shown and framed, the frame the window got and the place it was put at are read back,
+// and the size and place corrected once where they differ from what the frame asks. A frame
+// not yet in place is left to the window's next exposure or move.
 void TForm1::CheckOnceFramed() {
-  framed_ = true;
   QWindow& window = *windowHandle();
+  std::optional<QMargins> const frame = platform::FrameAround(window);
+  if (!frame) return;
+  framed_ = true;
   qreal const ratio = window.devicePixelRatio();
-  geometry_.SetFrame(platform::FrameAround(window), ratio);
+  geometry_.SetFrame(*frame, ratio);
   ApplySize();
   std::optional<QPoint> const seen = platform::ClientCornerOnScreen(window);
   if (!seen) return;
@@ -368,9 +371,8 @@ bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == windowHandle()) {
-    if (Event->type() == QEvent::Expose && !framed_ && windowHandle()->isExposed()) {
-      CheckOnceFramed();
-    }
+    bool const placedOrShown = Event->type() == QEvent::Expose || Event->type() == QEvent::Move;
+    if (placedOrShown && !framed_ && windowHandle()->isExposed()) CheckOnceFramed();
     return false;
   }
   bool const operandField = Watched == Edit1 || Watched == Edit2 || Watched == Edit4;

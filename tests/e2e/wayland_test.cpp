@@ -85,7 +85,8 @@ class HeadlessWayland : public ::testing::Test {
                                  "--log=" + runtime_ / "weston.log"},
         runtime);
     bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + Bus()},
+        std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
+                                 "--address=" + Bus()},
         runtime);
     ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(runtime_ / "weston.log");
     ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
@@ -118,8 +119,8 @@ class HeadlessWayland : public ::testing::Test {
   // pressing the named button.
   std::string Compute(const std::string& Left, const std::string& Right,
                       const std::string& Button) {
-    return Output("env DBUS_SESSION_BUS_ADDRESS='" + Bus() + "' " E2E_FOLDER "/atspi_drive.py " +
-                  Left + " " + Right + " " + Button + " 2>&1");
+    return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus() +
+                  "' " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
   }
 
   ChildProcess& Program() { return *program_; }
