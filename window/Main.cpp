@@ -234,20 +234,26 @@ void TForm1::PlaceBeforeFirstMap() {
 }
 
 // Once shown and framed, the frame the window got and the place it was put at are read back,
-// and the size and place corrected once where they differ from what the frame asks. A frame
-// not yet in place is left to the window's next exposure or move.
+// and the size and place corrected once where they differ from what the frame asks. A window
+// the window manager has yet to frame or place is looked at again at its next exposure or move.
 void TForm1::CheckOnceFramed() {
   QWindow& window = *windowHandle();
   std::optional<QMargins> const frame = platform::FrameAround(window);
+  std::optional<QPoint> const corner = platform::ClientCornerOnScreen(window);
   if (!frame) return;
-  framed_ = true;
   qreal const ratio = window.devicePixelRatio();
   geometry_.SetFrame(*frame, ratio);
   ApplySize();
-  std::optional<QPoint> const seen = platform::ClientCornerOnScreen(window);
-  if (!seen) return;
-  if (auto const corrected = geometry_.Correction(QPointF(*seen) / ratio, askedClientPlace_)) {
-    askedClientPlace_ = *corrected;
+  if (!corner) {  // the window system places the window itself
+    framed_ = true;
+    return;
+  }
+  QPointF const seen = QPointF(*corner) / ratio;
+  if (geometry_.AtItsPlace(seen)) {
+    framed_ = true;
+  } else if (geometry_.PlacedAsAsked(seen, askedClientPlace_)) {
+    framed_ = true;
+    askedClientPlace_ = geometry_.Correction(seen, askedClientPlace_);
     setGeometry(QRect(askedClientPlace_, geometry_.ClientSize()));
   }
 }

@@ -11,6 +11,10 @@ constexpr qreal RoundingNoise = 1e-6;
 
 QPoint Rounded(QPointF Point) { return Point.toPoint(); }
 
+bool WithinAPixel(QPointF Seen, QPointF Expected) {
+  return std::abs(Seen.x() - Expected.x()) < 1 && std::abs(Seen.y() - Expected.y()) < 1;
+}
+
 }  // namespace
 
 WindowGeometry::WindowGeometry(QPoint OuterPlace, int ClientWidth)
@@ -39,11 +43,19 @@ QPoint WindowGeometry::ClientPlace() const {
   return Rounded(QPointF(place_) + QPointF(frame_.left(), frame_.top()));
 }
 
-std::optional<QPoint> WindowGeometry::Correction(QPointF SeenClientCorner,
-                                                 QPoint AskedClientPlace) const {
-  QPointF const seenOuterCorner = SeenClientCorner - QPointF(frame_.left(), frame_.top());
-  QPointF const offPlace = QPointF(place_) - seenOuterCorner;
-  // Less than a pixel is rounding between 96-dpi and screen pixels, which no request can mend.
-  if (std::abs(offPlace.x()) < 1 && std::abs(offPlace.y()) < 1) return std::nullopt;
-  return Rounded(QPointF(AskedClientPlace) + offPlace);
+QPointF WindowGeometry::OuterCorner(QPointF ClientCorner) const {
+  return ClientCorner - QPointF(frame_.left(), frame_.top());
+}
+
+bool WindowGeometry::AtItsPlace(QPointF SeenClientCorner) const {
+  return WithinAPixel(OuterCorner(SeenClientCorner), QPointF(place_));
+}
+
+bool WindowGeometry::PlacedAsAsked(QPointF SeenClientCorner, QPoint AskedClientPlace) const {
+  return WithinAPixel(SeenClientCorner, QPointF(AskedClientPlace)) ||
+         WithinAPixel(OuterCorner(SeenClientCorner), QPointF(AskedClientPlace));
+}
+
+QPoint WindowGeometry::Correction(QPointF SeenClientCorner, QPoint AskedClientPlace) const {
+  return Rounded(QPointF(AskedClientPlace) + QPointF(place_) - OuterCorner(SeenClientCorner));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QMargins>
 #include <QMarginsF>
 #include <QPoint>
@@ -35,15 +33,21 @@ class WindowGeometry {
   // Where the client area goes so that the outer corner is at its place.
   QPoint ClientPlace() const;
 
-  // Once the window is framed: where the client area is to be asked to go so that the outer
-  // corner reaches its place, when the client area seen at SeenClientCorner leaves it a whole
-  // pixel or more away. The step is taken from where the client area was asked to go
-  // (AskedClientPlace), so that it also serves a window manager that puts the frame, not the
-  // client area, where the client area was asked to go.
-  std::optional<QPoint> Correction(QPointF SeenClientCorner, QPoint AskedClientPlace) const;
+  // Once the window is framed, from where its client area is seen (SeenClientCorner) and was
+  // asked to go (AskedClientPlace). Within a pixel of the place is at it: the rest is rounding
+  // between 96-dpi and screen pixels, which no request can mend.
+  bool AtItsPlace(QPointF SeenClientCorner) const;
+  // Whether the window manager has placed the window as it takes a request: the client area
+  // where it was asked to go, or the frame there. Anywhere else, it has yet to place it, or
+  // places windows by its own rules.
+  bool PlacedAsAsked(QPointF SeenClientCorner, QPoint AskedClientPlace) const;
+  // Where to ask the client area to go so that the outer corner reaches its place, a step from
+  // where it was asked to go: that serves both ways of taking a request.
+  QPoint Correction(QPointF SeenClientCorner, QPoint AskedClientPlace) const;
 
  private:
   qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
+  QPointF OuterCorner(QPointF ClientCorner) const;
 
   QPoint place_;
   int clientWidth_;

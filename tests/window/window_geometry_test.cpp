@@ -69,48 +69,83 @@ TEST(FrameRules, AnOuterHeightNoModeNeedsIsKeptWhateverTheFrame) {
   EXPECT_EQ(geometry.ClientSize().height(), 19);
 }
 
+// What one look at the framed window calls for.
+enum class Verdict { AtItsPlace, Correct, NotPlacedYet };
+
 struct CorrectionCase {
   const char* name;
   QMargins screenFrame;
   qreal scale;
   QPoint asked;        // where the client area was asked to go, 96-dpi pixels
   QPointF seenClient;  // where it was seen once framed, 96-dpi pixels
-  std::optional<QPoint> correction;
+  Verdict verdict;
+  QPoint correction;  // where the client area is asked to go, for Correct
 };
 
 void PrintTo(const CorrectionCase& Case, std::ostream* Stream) { *Stream << Case.name; }
 
 const CorrectionCase CorrectionCases[] = {
     // The window manager kept the client area where it was asked, inside the frame it said.
-    {"placed_as_asked", {1, 20, 1, 1}, 1, {280, 174}, {280, 174}, std::nullopt},
+    {"placed_as_asked", {1, 20, 1, 1}, 1, {280, 174}, {280, 174}, Verdict::AtItsPlace, {}},
     // It said nothing before the map, so the client area was asked to go to the outer corner.
-    {"frame_learned_once_framed", {2, 29, 2, 2}, 1, {279, 154}, {279, 154}, QPoint(281, 183)},
+    {"frame_learned_once_framed",
+     {2, 29, 2, 2},
+     1,
+     {279, 154},
+     {279, 154},
+     Verdict::Correct,
+     {281, 183}},
     // It put its frame, not the client area, where the client area was asked to go.
     {"frame_put_where_the_client_was_asked",
      {1, 20, 1, 1},
      1,
      {280, 174},
      {281, 194},
-     QPoint(279, 154)},
+     Verdict::Correct,
+     {279, 154}},
     {"frame_put_where_asked_at_scale_2",
      {1, 20, 1, 1},
      2,
      {280, 164},
      {280.5, 174},
-     QPoint(279, 154)},
+     Verdict::Correct,
+     {279, 154}},
     // Half a 96-dpi pixel is one screen pixel at scale 2: rounding, not misplacement.
-    {"half_a_pixel_off_at_scale_2", {1, 20, 1, 1}, 2, {280, 164}, {280, 164}, std::nullopt},
-    {"one_pixel_off", {0, 0, 0, 0}, 1, {279, 154}, {280, 154}, QPoint(278, 154)},
-    {"up_and_left_of_its_place", {0, 37, 0, 0}, 1, {279, 191}, {270, 180}, QPoint(288, 202)},
+    {"half_a_pixel_off_at_scale_2",
+     {1, 20, 1, 1},
+     2,
+     {280, 164},
+     {280, 164},
+     Verdict::AtItsPlace,
+     {}},
+    // Framed at the screen's corner, before the window manager moves the frame to its place.
+    {"framed_before_it_is_placed",
+     {0, 41, 0, 0},
+     1,
+     {279, 195},
+     {0, 41},
+     Verdict::NotPlacedYet,
+     {}},
+    // Placed by the window manager's own rules, or moved by the user: left where it is.
+    {"placed_elsewhere", {0, 37, 0, 0}, 1, {279, 191}, {500, 400}, Verdict::NotPlacedYet, {}},
 };
 
 class Correction : public ::testing::TestWithParam<CorrectionCase> {};
 
-TEST_P(Correction, BringsTheOuterCornerToItsPlaceOnce) {
+TEST_P(Correction, IsTakenOnlyFromAWindowPlacedAsAsked) {
   const CorrectionCase& row = GetParam();
   WindowGeometry geometry(Place, ClientWidth);
   geometry.SetFrame(row.screenFrame, row.scale);
-  EXPECT_EQ(geometry.Correction(row.seenClient, row.asked), row.correction);
+  bool const atItsPlace = geometry.AtItsPlace(row.seenClient);
+  bool const asAsked = geometry.PlacedAsAsked(row.seenClient, row.asked);
+  EXPECT_EQ(atItsPlace, row.verdict == Verdict::AtItsPlace);
+  if (row.verdict == Verdict::Correct) {
+    EXPECT_TRUE(asAsked);
+    EXPECT_EQ(geometry.Correction(row.seenClient, row.asked), row.correction);
+  }
+  if (row.verdict == Verdict::NotPlacedYet) {
+    EXPECT_FALSE(asAsked);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, Correction, ::testing::ValuesIn(CorrectionCases),
