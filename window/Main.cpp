@@ -239,11 +239,11 @@ void TForm1::PlaceBeforeFirstMap() {
 void TForm1::CheckOnceFramed() {
   QWindow& window = *windowHandle();
   std::optional<QMargins> const frame = platform::FrameAround(window);
-  std::optional<QPoint> const corner = platform::ClientCornerOnScreen(window);
   if (!frame) return;
   qreal const ratio = window.devicePixelRatio();
   geometry_.SetFrame(*frame, ratio);
   ApplySize();
+  std::optional<QPoint> const corner = platform::ClientCornerOnScreen(window);
   if (!corner) {  // the window system places the window itself
     framed_ = true;
     return;

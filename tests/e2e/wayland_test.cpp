@@ -2,6 +2,7 @@
 // the X clients. The program runs as an X client there, the only way it keeps its place,
 // opacity and beep.
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "desktop.h"
@@ -71,6 +72,20 @@ TEST_F(WaylandDesktop, TheWindowAppearsComputesAndCloses) {
   EXPECT_TRUE(EndedWithCodeZero(program));
 }
 
+// Whether Condition comes true within ten seconds.
+bool Eventually(const std::function<bool()>& Condition) {
+  auto const deadline = std::chrono::steady_clock::now() + 10s;
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+bool Appears(const std::filesystem::path& Path) {
+  return Eventually([&Path] { return std::filesystem::exists(Path); });
+}
+
 // The program on a Wayland desktop with no X server at all: weston's headless compositor. The
 // window runs natively on Wayland, and a screen reader's user, through the accessibility bus,
 // sets the fields and presses the buttons.
@@ -99,8 +114,7 @@ class HeadlessWayland : public ::testing::Test {
     compositor_->Wait(5s);
   }
 
-  // Starts the program with no X server to find, and waits for its window on the
-  // accessibility bus.
+  // Starts the program with no X server to find; the accessibility driver waits for its window.
   void Start(const InstalledProgram& Program) {
     program_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM",
@@ -129,15 +143,6 @@ class HeadlessWayland : public ::testing::Test {
   static constexpr const char* Socket = "calculator-wayland";
 
   std::string Bus() const { return "unix:path=" + (runtime_ / "bus"); }
-
-  static bool Appears(const std::filesystem::path& Path) {
-    auto const deadline = std::chrono::steady_clock::now() + 10s;
-    while (!std::filesystem::exists(Path)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
-  }
 
   TemporaryFolder runtime_;
   std::unique_ptr<ChildProcess> compositor_;
@@ -180,11 +185,9 @@ class HeadlessSway : public ::testing::Test {
                                                      {"WLR_LIBINPUT_NO_DEVICES", "1"},
                                                      {"WLR_RENDERER", "pixman"}},
                                                  runtime_ / "sway.log");
-    auto const deadline = std::chrono::steady_clock::now() + 10s;
-    while (Socket("wayland-").empty() || Socket("sway-ipc.").empty()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << ReadFile(runtime_ / "sway.log");
-      std::this_thread::sleep_for(20ms);
-    }
+    ASSERT_TRUE(Eventually([this] {
+      return !Socket("wayland-").empty() && !Socket("sway-ipc.").empty();
+    })) << ReadFile(runtime_ / "sway.log");
   }
 
   void TearDown() override { compositor_.reset(); }
@@ -217,12 +220,10 @@ TEST_F(HeadlessSway, ACloseRequestFromTheCompositorEndsWithZeroAndWritesTheSetti
                         {"WAYLAND_DISPLAY", Socket("wayland-")},
                         {"LC_ALL", "C.UTF-8"}},
                        program.ErrorsPath());
-  auto const deadline = std::chrono::steady_clock::now() + 10s;
-  while (Ask("-t get_tree").find("\"Калькулятор\"") == std::string::npos) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-        << "no window named as always; it said: " << ReadFile(program.ErrorsPath());
-    std::this_thread::sleep_for(50ms);
-  }
+  ASSERT_TRUE(Eventually([this] {
+    return Ask("-t get_tree").find("\"Калькулятор\"") != std::string::npos;
+  })) << "no window named as always; it said: "
+      << ReadFile(program.ErrorsPath());
   EXPECT_NE(Ask("'[title=\"^Калькулятор$\"] kill'").find("\"success\": true"), std::string::npos);
   EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
   // Sway draws the caption bar itself and tells the window nothing of it: the window's own
