@@ -168,9 +168,9 @@ TEST_F(ProfileWriter, RefusedWritesLeaveTheFileAsItWas) {
     std::string_view section, key, value;
   };
   constexpr Refused Cases[] = {
-      {"VALUE", "Edit1", "1\n[Evil]"}, {"VALUE", "Edit\r1", "1"}, {"VAL\nUE", "Edit1", "1"},
-      {"VAL]UE", "Edit1", "1"},        {"VALUE", "Ed=it1", "1"},  {"VALUE", "[Edit1", "1"},
-      {"VALUE", " ;Edit1", "1"},
+      {"VALUE", "Edit1", "1\n[Evil]"}, {"VALUE", "Edit\r1", "1"},   {"VAL\nUE", "Edit1", "1"},
+      {"VAL]UE", "Edit1", "1"},        {"VALUE", "Ed=it1", "1"},    {"VALUE", "[Edit1", "1"},
+      {"VALUE", " ;Edit1", "1"},       {"VALUE", " \t[Edit1", "1"},
   };
   std::string const before = "[VALUE]\nEdit1=5\n";
   WriteFile(file, before);
@@ -423,7 +423,8 @@ TEST_F(ProfileWriter, KilledWritesLeftoversGoWithTheNextLockedWrite) {
     WriteFile(folder / leftover, "left by a killed write");
   }
   std::vector<std::string> const alike = {".Config.ini.notes.tmp", ".Other.ini.a1b2c3.tmp",
-                                          "Config.ini.a1b2c3.tmp", ".Config.ini.a1b2c3.tmp~"};
+                                          "Config.ini.a1b2c3.tmp", ".Config.ini.a1b2c3.tmp~",
+                                          ".Config.ini.a1b2c.tmp", ".Config.ini.a1b2c3d.tmp"};
   for (const std::string& name : alike) WriteFile(folder / name, "someone else's");
   EXPECT_TRUE(WriteProfileString(file, "FORM", "Height", "128"));
   std::vector<std::string> left = StrayFiles(folder.Path());

@@ -70,5 +70,12 @@ inline std::vector<TextCase> TextCases() {
       {"new value empty", "[VALUE]\nEdit1=1\n", "VALUE", "Edit1", "", true, "[VALUE]\nEdit1=\n"},
       {"the same value", "[VALUE]\r\nEdit1=12\r\n", "value", "EDIT1", "12", true,
        "[VALUE]\r\nEdit1=12\r\n"},
+      {"names in any case, Z and z too", "[Zone]\nz=1\n", "ZONE", "Z", "2", true, "[Zone]\nz=2\n"},
+      {"a header indented by blanks", "[A]\nx=1\n \t[B]\ny=1\n", "B", "y", "2", true,
+       "[A]\nx=1\n \t[B]\ny=2\n"},
+      {"two sections of one name, key replaced in the first", "[A]\nx=1\n[B]\n[A]\nx=2\n", "A", "x",
+       "3", true, "[A]\nx=3\n[B]\n[A]\nx=2\n"},
+      {"two sections of one name, key added to the first", "[A]\nx=1\n[A]\ny=1\n", "A", "y", "2",
+       true, "[A]\nx=1\ny=2\n[A]\ny=1\n"},
   };
 }
