@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/system_calls.h"
+
 namespace settings {
 
 // Writes one key of a profile file of sections and keys, as the program's settings need:
@@ -31,9 +33,17 @@ namespace settings {
 // for every user), the disk is full or the file-size limit reached, memory runs out, the
 // file is not a single-byte text (a UTF-16 or UTF-32 byte-order mark, or a NUL before the
 // key), or a name or the value could not be found again as written: a line break anywhere,
-// "]" in the section name, "=" in the key name or "[" or ";" at its start.
+// "]" in the section name, "=" in the key name or "[" or ";" at its start. Any other call
+// to the system that fails fails the write too, with the file as it was; but for the flush
+// of the folder after the rename, which leaves the new file that may not last. Without
+// failing the write, a call that a signal interrupts is made again, the lock that cannot
+// be had leaves the write unlocked, and leftovers that cannot be removed stay.
 bool WriteProfileString(const std::string& Path, std::string_view Section, std::string_view Key,
                         std::string_view Value) noexcept;
+
+// The same, through the given calls to the system.
+bool WriteProfileString(SystemCalls& System, const std::string& Path, std::string_view Section,
+                        std::string_view Key, std::string_view Value) noexcept;
 
 // Makes a write past the process's file-size limit fail (and the call return false) instead
 // of ending the process with SIGXFSZ. Called once at start-up, before any thread runs.

@@ -1,0 +1,41 @@
+#include "settings/leftovers.h"
+
+#include "settings/descriptor.h"
+#include "settings/writer_names.h"
+
+namespace settings {
+namespace {
+
+void RemoveIfRegularFile(SystemCalls& System, int Folder, const char* Name) {
+  struct stat status {};
+  if (Retried([&] { return System.StatusAt(Folder, Name, status); }) == 0 &&
+      S_ISREG(status.st_mode)) {
+    Retried([&] { return System.UnlinkAt(Folder, Name); });
+  }
+}
+
+// The folder listed, which unlike the lock needs read permission on it.
+DIR* OpenListing(SystemCalls& System, const Target& File) {
+  Descriptor folder(System, OpenFolderForReading(System, File));
+  if (folder.Get() < 0) return nullptr;
+  DIR* const listing = System.OpenListing(folder.Get());
+  if (listing != nullptr) folder.Release();  // the listing closes it
+  return listing;
+}
+
+}  // namespace
+
+void RemoveLeftovers(SystemCalls& System, const Target& File) {
+  WriterNames const names(File.Name());
+  RemoveIfRegularFile(System, File.Folder(), names.LockedTemporary().c_str());
+  DIR* const listing = OpenListing(System, File);
+  if (listing == nullptr) return;
+  while (const dirent* entry = System.NextEntry(listing)) {
+    if (names.IsUnlockedTemporary(entry->d_name)) {
+      RemoveIfRegularFile(System, dirfd(listing), entry->d_name);
+    }
+  }
+  System.CloseListing(listing);
+}
+
+}  // namespace settings

@@ -1,0 +1,28 @@
+#include "settings/writer_lock.h"
+
+#include <fcntl.h>
+
+#include "settings/writer_names.h"
+
+namespace settings {
+namespace {
+
+constexpr mode_t LockMode = 0666;  // less the umask, as any new file
+
+int OpenLock(SystemCalls& System, const Target& File) {
+  std::string const name = WriterNames(File.Name()).Lock();
+  return Retried([&] {
+    return System.OpenAt(File.Folder(), name.c_str(),
+                         O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, LockMode);
+  });
+}
+
+}  // namespace
+
+WriterLock::WriterLock(SystemCalls& System, const Target& File)
+    : file_(System, OpenLock(System, File)) {
+  if (file_.Get() < 0) return;
+  held_ = Retried([&] { return System.Lock(file_.Get()); }) == 0;
+}
+
+}  // namespace settings
