@@ -1,0 +1,127 @@
+// The walk of a path to the folder that holds the file, through links of folders and of the
+// file, each followed only where the kernel's protected_symlinks rule would follow it.
+#include "settings/link_walk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "temporary_folder.h"
+
+namespace {
+
+constexpr uid_t Own = 0;
+constexpr uid_t Stranger = 4321;
+constexpr uid_t SharedFolderOwner = 5432;
+constexpr mode_t SharedFolderMode = 01777;  // sticky and world-writable, as /tmp is
+constexpr mode_t OpenFolderMode = 0777;     // world-writable, not sticky
+
+// A link in the tree: where it lies, what it says, whose it is.
+struct Link {
+  const char* at;
+  std::string text;
+  uid_t owner;
+};
+
+// Folders others may write to, with links of this user's, the folder owner's and a
+// stranger's, to folders and to a file; and a private folder holding the file.
+class Tree {
+ public:
+  Tree() {
+    MakeFolder("private", 0755, Own);
+    WriteFile(base_ / "private/settings.ini", "[FORM]\n");
+    MakeFolder("shared", SharedFolderMode, SharedFolderOwner);
+    MakeFolder("shared/sub", 0755, Own);
+    MakeFolder("open", OpenFolderMode, SharedFolderOwner);
+    Link const links[] = {
+        {"private/own-file-link", "settings.ini", Own},
+        {"private/stranger-file-link", "settings.ini", Stranger},
+        {"private/to-shared", "../shared", Stranger},
+        {"shared/stranger-folder-link", "../private", Stranger},
+        {"shared/own-folder-link", "../private", Own},
+        {"shared/owner-folder-link", "../private", SharedFolderOwner},
+        {"shared/stranger-file-link", "../private/settings.ini", Stranger},
+        {"shared/absolute-folder-link", base_ / "private", Own},
+        {"shared/own-link-to-a-strangers", "stranger-folder-link", Own},
+        {"shared/loop-a", "loop-b", Own},
+        {"shared/loop-b", "loop-a", Own},
+        {"open/stranger-folder-link", "../private", Stranger},
+    };
+    for (const Link& link : links) {
+      std::string const at = base_ / link.at;
+      std::filesystem::create_symlink(link.text, at);
+      lchown(at.c_str(), link.owner, static_cast<gid_t>(-1));
+    }
+  }
+
+  std::string operator/(const std::string& Name) const { return base_ / Name; }
+
+ private:
+  void MakeFolder(const std::string& Name, mode_t Mode, uid_t Owner) {
+    std::string const path = base_ / Name;
+    mkdir(path.c_str(), Mode);
+    chmod(path.c_str(), Mode);
+    chown(path.c_str(), Owner, static_cast<gid_t>(-1));
+  }
+
+  TemporaryFolder base_;
+};
+
+// Whether Folder is the folder at Path.
+bool SameFolder(int Folder, const std::string& Path) {
+  struct stat held {};
+  struct stat expected {};
+  return fstat(Folder, &held) == 0 && stat(Path.c_str(), &expected) == 0 &&
+         held.st_dev == expected.st_dev && held.st_ino == expected.st_ino;
+}
+
+TEST(LinkWalk, LinksOfFoldersAndFilesAreFollowedOnlyWhereTheKernelWouldFollowThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to give links to other users";
+  struct Hop {
+    const char* path;
+    std::optional<std::pair<const char*, const char*>> reached;  // folder and name; none: refused
+  };
+  using Reached = std::pair<const char*, const char*>;
+  Hop const hops[] = {
+      {"private/settings.ini", Reached{"private", "settings.ini"}},
+      {"private/new.ini", Reached{"private", "new.ini"}},
+      {"private/own-file-link", Reached{"private", "settings.ini"}},
+      {"private/stranger-file-link", Reached{"private", "settings.ini"}},
+      {"shared/sub/Config.ini", Reached{"shared/sub", "Config.ini"}},
+      {"shared/stranger-folder-link/settings.ini", std::nullopt},
+      {"shared/own-folder-link/settings.ini", Reached{"private", "settings.ini"}},
+      {"shared/owner-folder-link/settings.ini", Reached{"private", "settings.ini"}},
+      {"shared/stranger-file-link", std::nullopt},
+      {"shared/absolute-folder-link/settings.ini", Reached{"private", "settings.ini"}},
+      {"shared/own-link-to-a-strangers/settings.ini", std::nullopt},
+      {"shared/own-folder-link/../shared/sub/Config.ini", Reached{"shared/sub", "Config.ini"}},
+      {"private/to-shared/sub/Config.ini", Reached{"shared/sub", "Config.ini"}},
+      {"private/to-shared/stranger-folder-link/settings.ini", std::nullopt},
+      {"open/stranger-folder-link/settings.ini", Reached{"private", "settings.ini"}},
+      {"shared/loop-a", std::nullopt},
+      {"missing/Config.ini", std::nullopt},
+      {"private/settings.ini/Config.ini", std::nullopt},
+  };
+  Tree const tree;
+  for (const Hop& hop : hops) {
+    std::string const path = tree / hop.path;
+    if (!hop.reached) {
+      EXPECT_ANY_THROW(settings::Target(settings::RealSystemCalls(), path)) << hop.path;
+      continue;
+    }
+    try {
+      settings::Target const target(settings::RealSystemCalls(), path);
+      EXPECT_TRUE(SameFolder(target.Folder(), tree / hop.reached->first)) << hop.path;
+      EXPECT_EQ(target.Name(), hop.reached->second) << hop.path;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << hop.path << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace
