@@ -18,23 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include "settings/profile_writer.h"
+#include "temporary_folder.h"
 
 namespace {
 
 constexpr int DataLines = 800000;  // short lines, some 50 MB in all
 constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
 constexpr double KilobytesPerMegabyte = 1024.0;
-
-// A folder of the benchmark's own, removed at the end.
-struct BenchFolder {
-  BenchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "profile-writer-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~BenchFolder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
 
 // A Config.ini of DataLines lines in a section between the program's two, or of as many
 // blank lines.
@@ -93,9 +83,9 @@ double SecondsOf(auto&& Work) {
 // Times closes (changing every value, or changing none), or single writes, against cp +
 // fsync in each iteration.
 void BM_Close(benchmark::State& State, bool Blank, bool Changing, bool AllFour) {
-  BenchFolder folder;
-  std::string const path = MakeConfig(folder.path, Blank);
-  std::string const copy = (folder.path / "copy.ini").string();
+  TemporaryFolder const folder("profile-writer-bench");
+  std::string const path = MakeConfig(folder.Path(), Blank);
+  std::string const copy = folder / "copy.ini";
   int round = 1;
   if (!Close(path, round, true)) std::abort();  // the values every unchanging close writes again
   double const peak = PeakMegabytesOfClose(path, Changing ? ++round : round);

@@ -6,14 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-// A folder of the test's own, removed with everything in it when the test ends.
+// A folder of the test's own, removed with everything in it when the test ends. It is made in
+// the system's temporary folder (TMPDIR, else /tmp), its name beginning with Prefix.
 class TemporaryFolder {
  public:
-  TemporaryFolder() {
+  explicit TemporaryFolder(std::string_view Prefix = "calculator-test") {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "calculator-test-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / (std::string(Prefix) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     }
