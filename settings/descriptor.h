@@ -30,9 +30,6 @@ class Descriptor {
   ~Descriptor() { Reset(-1); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& Other) noexcept
-      : system_(Other.system_), value_(std::exchange(Other.value_, -1)) {}
-  Descriptor& operator=(Descriptor&&) = delete;
 
   int Get() const { return value_; }
   int Release() { return std::exchange(value_, -1); }

@@ -1,5 +1,7 @@
 #include "settings/leftovers.h"
 
+#include <memory>
+
 #include "settings/descriptor.h"
 #include "settings/writer_names.h"
 
@@ -28,14 +30,14 @@ DIR* OpenListing(SystemCalls& System, const Target& File) {
 void RemoveLeftovers(SystemCalls& System, const Target& File) {
   WriterNames const names(File.Name());
   RemoveIfRegularFile(System, File.Folder(), names.LockedTemporary().c_str());
-  DIR* const listing = OpenListing(System, File);
-  if (listing == nullptr) return;
-  while (const dirent* entry = System.NextEntry(listing)) {
+  auto close = [&System](DIR* Listing) { System.CloseListing(Listing); };
+  std::unique_ptr<DIR, decltype(close)> const listing(OpenListing(System, File), close);
+  if (!listing) return;
+  while (const dirent* entry = System.NextEntry(listing.get())) {
     if (names.IsUnlockedTemporary(entry->d_name)) {
-      RemoveIfRegularFile(System, dirfd(listing), entry->d_name);
+      RemoveIfRegularFile(System, dirfd(listing.get()), entry->d_name);
     }
   }
-  System.CloseListing(listing);
 }
 
 }  // namespace settings

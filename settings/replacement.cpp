@@ -12,8 +12,8 @@
 namespace settings {
 namespace {
 
-constexpr mode_t NewFileMode =
-    0666;  // less the umask (or the folder's default ACL), as any new file
+// Less the umask (or the folder's default ACL), as any new file.
+constexpr mode_t NewFileMode = 0666;
 constexpr mode_t PrivateMode = 0600;  // a replacement's, until it takes the old file's bits
 constexpr int TemporaryNameTries = 100;
 
