@@ -217,10 +217,12 @@ TEST(ProfileWriterSystemFailures, TheReplacementIsFlushedBeforeTheRenameAndTheFo
         return Made.what == "fsync" && Made.device == Of.st_dev && Made.inode == Of.st_ino;
       };
     };
-    auto const lastChange = std::find_if(calls.rbegin(), calls.rend(), [](const Call& Made) {
-      return Made.writing && Made.what != "fsync" && Made.what != "close";
-    });
-    EXPECT_TRUE(std::any_of(lastChange.base(), rename, flushes(replacement)))
+    auto const afterLastChange =
+        std::find_if(calls.rbegin(), calls.rend(), [](const Call& Made) {
+          return Made.writing && Made.what != "fsync" && Made.what != "close";
+        }).base();
+    ASSERT_LE(afterLastChange, rename) << kind.what << ": the replacement changed after the rename";
+    EXPECT_TRUE(std::any_of(afterLastChange, rename, flushes(replacement)))
         << kind.what << ": no flush of the replacement between its last change and the rename";
     EXPECT_TRUE(std::any_of(rename, calls.end(), flushes(parent)))
         << kind.what << ": no flush of the folder after the rename";
