@@ -1,7 +1,8 @@
-// Measures how long a program takes from exec to its first top-level window being mapped
-// on the X server in DISPLAY (one with no window manager), and its resident memory once the
-// window is shown. Prints the median of the runs:
-//   time_to_map <runs> <program> [arguments...]
+// Measures how long programs take from exec to their first top-level window being mapped on
+// the X server in DISPLAY (one with no window manager), and their resident memory once the
+// window is shown. The programs take turns, run after run, so that whatever else the machine
+// does weighs on each alike. Prints each program's medians and its time against the first's:
+//   time_to_map <runs> <program> [<program>...]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,11 +36,12 @@ struct Sample {
   long residentKibibytes;
 };
 
-bool MeasureOnce(xcb_connection_t* Connection, char** Program, Sample& Result) {
+bool MeasureOnce(xcb_connection_t* Connection, char* Program, Sample& Result) {
   Clock::time_point const start = Clock::now();
   pid_t const child = fork();
   if (child == 0) {
-    execv(Program[0], Program);
+    char* const arguments[] = {Program, nullptr};
+    execv(Program, arguments);
     _exit(127);
   }
   bool mapped = false;
@@ -69,10 +71,11 @@ double Median(std::vector<double> Values) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: time_to_map <runs> <program> [arguments...]\n", stderr);
+    std::fputs("usage: time_to_map <runs> <program> [<program>...]\n", stderr);
     return 2;
   }
   int const runs = std::atoi(argv[1]);
+  std::vector<char*> const programs(argv + 2, argv + argc);
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(connection)) {
     std::fputs("time_to_map: no X server in DISPLAY\n", stderr);
@@ -83,16 +86,22 @@ int main(int argc, char** argv) {
   xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
 
-  std::vector<double> times;
-  std::vector<double> memory;
+  std::vector<std::vector<double>> times(programs.size());
+  std::vector<std::vector<double>> memory(programs.size());
   for (int run = 0; run < runs; ++run) {
-    Sample sample{};
-    if (!MeasureOnce(connection, argv + 2, sample)) return 1;
-    times.push_back(sample.milliseconds);
-    memory.push_back(static_cast<double>(sample.residentKibibytes));
+    for (std::size_t program = 0; program < programs.size(); ++program) {
+      Sample sample{};
+      if (!MeasureOnce(connection, programs[program], sample)) return 1;
+      times[program].push_back(sample.milliseconds);
+      memory[program].push_back(static_cast<double>(sample.residentKibibytes));
+    }
   }
-  std::printf("%s: mapped after %.1f ms (median of %d), %.1f MiB resident\n", argv[2],
-              Median(times), runs, Median(memory) / 1024.0);
+  double const first = Median(times[0]);
+  for (std::size_t program = 0; program < programs.size(); ++program) {
+    double const median = Median(times[program]);
+    std::printf("%s: mapped after %.1f ms (median of %d, x%.2f), %.1f MiB resident\n",
+                programs[program], median, runs, median / first, Median(memory[program]) / 1024.0);
+  }
   xcb_disconnect(connection);
   return 0;
 }

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # building (Qt's own -dev package brings its tools and OpenGL headers)
   cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev
+  # the font-database hook of Qt's platform layer, which the window's font family uses
+  qt6-base-private-dev
   # tests, benchmarks, the fuzzer and the house style
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
   # the end-to-end desktops: X servers, window managers, input and clipboard tools; xauth for

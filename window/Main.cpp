@@ -16,6 +16,7 @@
 #include "operations/number_text.h"
 #include "platform/colours.h"
 #include "platform/executable_path.h"
+#include "platform/font_family.h"
 #include "platform/frame_extents.h"
 #include "settings/ini_file.h"
 #include "window/accessibility.h"
@@ -110,6 +111,7 @@ TForm1::TForm1()
   Form1 = this;
   ReportClippedButtonsAsNotShowing();
   // The window's font before its controls exist: each is laid out once, in its own font.
+  platform::ResolveMissingFamilyAsFontconfigDoes(FontFamily);
   setFont(WindowFont(FontKind::Regular8));
   setupUi(this);
   // The form gives the place of the outer top-left corner (neither centred nor left to the
