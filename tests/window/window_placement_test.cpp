@@ -252,7 +252,8 @@ const ViewsCase ViewsCases[] = {
      {}},
     {"absurd_reports_ignored",
      {Reported({279, 154, 241, 128}, {-5, 20, 1, 1}),
-      Reported({279, 154, 241, 128}, {0, 2000, 0, 0})},
+      Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
+      Reported({279, 154, 241, 128}, {1500, 20, 1, 1})},
      {}},
     // A frame report before the map gives the height; the place waits for the map.
     {"report_before_the_map",
