@@ -92,18 +92,33 @@ struct QtWindowSystem::X11 {
     xcb_flush(connection);
   }
 
-  // Tells the window manager the window's new fixed size, in WM_NORMAL_HINTS as Qt wrote them.
+  // Tells the window manager the window's new fixed size, in WM_NORMAL_HINTS as Qt wrote them,
+  // and that it is to keep the outer corner where it is (NorthWest gravity): Qt writes Static
+  // gravity once it has sized the window itself.
   void FixSize(QSize Size) const {
     constexpr std::uint32_t HintCount = 18;
     constexpr std::uint32_t MinimumAndMaximumSize = (1U << 4) | (1U << 5);
-    constexpr std::size_t Flags = 0, MinimumWidth = 5, MinimumHeight = 6, MaximumWidth = 7,
-                          MaximumHeight = 8;
+    constexpr std::uint32_t Gravity = 1U << 9;
+    // The fields' places in the property.
+    enum Field : std::size_t {
+      Flags = 0,
+      MinimumWidth = 5,
+      MinimumHeight = 6,
+      MaximumWidth = 7,
+      MaximumHeight = 8,
+      WindowGravity = 17
+    };
     std::vector<std::uint32_t> hints = PropertyValues(connection, client, XCB_ATOM_WM_NORMAL_HINTS,
                                                       XCB_ATOM_WM_SIZE_HINTS, HintCount);
     hints.resize(HintCount);
-    hints[Flags] |= MinimumAndMaximumSize;
-    hints[MinimumWidth] = hints[MaximumWidth] = static_cast<std::uint32_t>(Size.width());
-    hints[MinimumHeight] = hints[MaximumHeight] = static_cast<std::uint32_t>(Size.height());
+    hints[Flags] |= MinimumAndMaximumSize | Gravity;
+    hints[WindowGravity] = XCB_GRAVITY_NORTH_WEST;
+    auto const width = static_cast<std::uint32_t>(Size.width());
+    auto const height = static_cast<std::uint32_t>(Size.height());
+    hints[MinimumWidth] = width;
+    hints[MaximumWidth] = width;
+    hints[MinimumHeight] = height;
+    hints[MaximumHeight] = height;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, HintCount, hints.data());
   }

@@ -195,9 +195,9 @@ void PrintTo(const SequenceCase& Case, std::ostream* Stream) { *Stream << Case.n
 
 const SequenceCase SequenceCases[] = {
     {"none", {}, 128},
-    // The frame's bottom grows from 1 to 5 once the window's size is fixed.
-    {"openbox", {"resize 241x107", "resize 241x103"}, 128},
-    {"openbox_qt_scale_factor_2", {"resize 241x118", "resize 241x116"}, 128},
+    // Its frame report comes before the map, answering the request for it.
+    {"openbox", {"resize 241x107"}, 128},
+    {"openbox_qt_scale_factor_2", {"resize 241x118"}, 128},
     // A 37-pixel caption leaves the client area less than it needs: the window grows.
     {"metacity", {"resize 241x97"}, 134},
     {"metacity_xft_dpi_144", {"resize 241x103"}, 128},
