@@ -2,7 +2,8 @@
 # Records, under each window manager at hand, what the window is shown at its start, into
 # tests/window/wm_sequences/NAME.txt for the placement's unit table:
 #   bash scripts/record-wm-sequences.sh [NAME...]     (default: every one below)
-# Each runs on a private Xvfb of its own.
+# Each runs on a private Xvfb of its own. Window managers that are not installed are skipped
+# (fluxbox, icewm and jwm are not among the test packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build --preset default --target record_wm_sequence >/dev/null
@@ -47,6 +48,10 @@ record() {
 for name in "${@:-${!managers[@]}}"; do
   if [[ ${managers[$name]} != "-" ]] && ! command -v "${managers[$name]%% *}" >/dev/null; then
     echo "$name: not installed, skipped" >&2
+    continue
+  fi
+  if [[ $name == *xft_dpi_144 ]] && ! command -v xprop >/dev/null; then
+    echo "$name: xprop (package x11-utils) sets the resource, not installed: skipped" >&2
     continue
   fi
   record "$name"
