@@ -1,6 +1,7 @@
 #include "window/Main.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include <QCloseEvent>
@@ -10,17 +11,17 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QWindow>
 
 #include "libraries/library_functions.h"
 #include "operations/number_text.h"
 #include "platform/colours.h"
 #include "platform/executable_path.h"
 #include "platform/font_family.h"
-#include "platform/frame_extents.h"
+#include "platform/qt_window_system.h"
 #include "settings/ini_file.h"
 #include "window/accessibility.h"
 #include "window/field_text.h"
+#include "window/offered_key.h"
 
 TForm1* Form1 = nullptr;
 
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int AlphaBlendValue = 230;
 constexpr double FullOpacity = 255.0;
-
-constexpr const char* SettingsFileName = "Config.ini";
 
 // The fonts are set here rather than in the form: their sizes are pixel sizes, which a form
 // cannot hold (it stores point sizes only).
@@ -45,69 +44,12 @@ QFont WindowFont(FontKind Kind) {
   return font;
 }
 
-// Keys that carry no character for the key filter: navigation and editing keys keep their
-// usual effect, and Shift+Insert pastes.
-bool IsNavigationOrEditingKey(int Key) {
-  switch (Key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-    case Qt::Key_Insert:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The character a chord with Ctrl gives on the program's own platform: the control
-// characters of the letters, brackets, backslash, caret and underscore, DEL for Backspace,
-// line feed for Return, and no character (code 0) for any other key.
-char ControlChordCharacter(int Key) {
-  constexpr char NoCharacter = '\0';
-  if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<char>(Key - Qt::Key_A + 1);
-  static constexpr std::pair<int, char> OtherChords[] = {
-      {Qt::Key_BracketLeft, '\x1B'}, {Qt::Key_Backslash, '\x1C'},  {Qt::Key_BracketRight, '\x1D'},
-      {Qt::Key_AsciiCircum, '\x1E'}, {Qt::Key_Underscore, '\x1F'}, {Qt::Key_Backspace, '\x7F'},
-      {Qt::Key_Return, '\n'},        {Qt::Key_Enter, '\n'},
-  };
-  for (const auto& [key, character] : OtherChords) {
-    if (key == Key) return character;
-  }
-  return NoCharacter;
-}
-
-// What a key press offers the key filter: nothing for a key without a character; for a
-// chord with Ctrl or Alt, what it gives on the program's own platform, where a chord with
-// Alt gives no character; otherwise the typed character as its one byte in the locale's
-// encoding. A character that takes more than one byte there is offered as an unprintable
-// byte, which no field accepts.
-std::optional<char> OfferedCharacter(const QKeyEvent& Event) {
-  if (IsNavigationOrEditingKey(Event.key())) return std::nullopt;
-  constexpr char Unrepresentable = '\x7F';
-  Qt::KeyboardModifiers const modifiers = Event.modifiers();
-  if (modifiers.testFlag(Qt::AltModifier)) return '\0';
-  if (modifiers.testFlag(Qt::ControlModifier)) return ControlChordCharacter(Event.key());
-  if (Event.text().isEmpty()) return std::nullopt;
-  QByteArray const bytes = Event.text().toLocal8Bit();
-  if (bytes.size() != 1) return Unrepresentable;
-  return bytes[0];
-}
-
 }  // namespace
 
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      geometry_({}, 0) {
+                           Qt::WindowCloseButtonHint) {
   Form1 = this;
   ReportClippedButtonsAsNotShowing();
   // The window's font before its controls exist: each is laid out once, in its own font.
@@ -116,7 +58,11 @@ TForm1::TForm1()
   setupUi(this);
   // The form gives the place of the outer top-left corner (neither centred nor left to the
   // window manager) and the client width.
-  geometry_ = WindowGeometry(property("outerPlace").toPoint(), width());
+  windowSystem_ = std::make_unique<platform::QtWindowSystem>(
+      *this, [this](std::string_view, const WindowView& View) { placement_->Observe(View); });
+  placement_ =
+      std::make_unique<WindowPlacement>(*windowSystem_, property("outerPlace").toPoint(), width());
+  placement_->PlaceBeforeFirstMap();
   BuildPopupMenu();
   ApplyLook();
   PrepareEditFields();
@@ -197,11 +143,10 @@ void TForm1::RunHandler(const std::function<void()>& Handler) {
 
 // ---- Height -------------------------------------------------------------------------
 
-int TForm1::Height() const { return geometry_.OuterHeight(); }
+int TForm1::Height() const { return placement_->OuterHeight(); }
 
 void TForm1::SetHeight(int OuterHeight) {
-  geometry_.SetOuterHeight(OuterHeight, NeededClientHeight());
-  ApplySize();
+  placement_->SetOuterHeight(OuterHeight, NeededClientHeight());
 }
 
 // What the shown mode needs of the client area: down to the lower edge of the lowest control
@@ -213,59 +158,6 @@ int TForm1::NeededClientHeight() const {
   int lowest = std::max(lowerEdge(More), lowerEdge(Less));
   for (const QWidget* control : LowerArea()) lowest = std::max(lowest, lowerEdge(control));
   return lowest;
-}
-
-void TForm1::ApplySize() {
-  QSize const client = geometry_.ClientSize();
-  if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
-}
-
-// The frame is asked for before the first map, so that a window manager that answers maps
-// the window once, at its place and outer height. Nothing else sends a position or size
-// while the window manager frames the window: each would make it place the window anew.
-void TForm1::PlaceBeforeFirstMap() {
-  placed_ = true;
-  QWindow& window = *windowHandle();
-  if (auto const frame = platform::RequestFrameExtents(window)) {
-    geometry_.SetFrame(*frame, window.devicePixelRatio());
-  }
-  ApplySize();
-  askedClientPlace_ = geometry_.ClientPlace();
-  setGeometry(QRect(askedClientPlace_, geometry_.ClientSize()));
-  window.installEventFilter(this);
-}
-
-// Once shown and framed, the frame the window got and the place it was put at are read back,
-// and the size and place corrected once where they differ from what the frame asks. A window
-// the window manager has yet to frame or place is looked at again at its next exposure or move.
-void TForm1::CheckOnceFramed() {
-  QWindow& window = *windowHandle();
-  std::optional<QMargins> const frame = platform::FrameAround(window);
-  if (!frame) return;
-  qreal const ratio = window.devicePixelRatio();
-  geometry_.SetFrame(*frame, ratio);
-  ApplySize();
-  std::optional<QPoint> const corner = platform::ClientCornerOnScreen(window);
-  if (!corner) {  // the window system places the window itself
-    framed_ = true;
-    return;
-  }
-  QPointF const seen = QPointF(*corner) / ratio;
-  if (geometry_.AtItsPlace(seen)) {
-    framed_ = true;
-  } else if (geometry_.PlacedAsAsked(seen, askedClientPlace_)) {
-    framed_ = true;
-    askedClientPlace_ = geometry_.Correction(seen, askedClientPlace_);
-    setGeometry(QRect(askedClientPlace_, geometry_.ClientSize()));
-  }
-}
-
-void TForm1::setVisible(bool Visible) {
-  if (Visible && !placed_) {
-    winId();  // the native window, which the window manager is asked about
-    PlaceBeforeFirstMap();
-  }
-  QWidget::setVisible(Visible);
 }
 
 bool TForm1::event(QEvent* Event) {
@@ -378,11 +270,6 @@ bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == windowHandle()) {
-    bool const placedOrShown = Event->type() == QEvent::Expose || Event->type() == QEvent::Move;
-    if (placedOrShown && !framed_ && windowHandle()->isExposed()) CheckOnceFramed();
-    return false;
-  }
   bool const operandField = Watched == Edit1 || Watched == Edit2 || Watched == Edit4;
   if (Event->type() == QEvent::KeyPress && operandField) {
     return FilterKeyPress(Watched, *static_cast<QKeyEvent*>(Event));
@@ -416,8 +303,7 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 
 void TForm1::FormClose(QObject*, TCloseAction&) {
   try {
-    std::string const path = platform::FolderOf(platform::ExecutablePath()) + SettingsFileName;
-    settings::TIniFile settingsFile(path);
+    settings::TIniFile settingsFile(platform::SettingsFilePath());
     settingsFile.WriteInteger("FORM", "Height", Form1->Height());
     settingsFile.WriteString("VALUE", "Edit1", FieldText(*Edit1).Text());
     settingsFile.WriteString("VALUE", "Edit2", FieldText(*Edit2).Text());

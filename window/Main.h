@@ -2,12 +2,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
 #include "operations/operations.h"
+#include "platform/qt_window_system.h"
 #include "ui_Main.h"
-#include "window/window_geometry.h"
+#include "window/window_placement.h"
 
 class QAction;
 class QMenu;
@@ -35,6 +37,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The outer height: the client area plus the caption bar and frame, in 96-dpi pixels.
   int Height() const;
   void SetHeight(int OuterHeight);
+  // What the shown mode needs of the client area, in 96-dpi pixels.
+  int NeededClientHeight() const;
 
   void SpeedButton3Click(QObject* Sender);
   void SpeedButton4Click(QObject* Sender);
@@ -57,7 +61,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
  protected:
   bool event(QEvent* Event) override;
-  void setVisible(bool Visible) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
@@ -68,10 +71,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void BindEvents();
   void RunHandler(const std::function<void()>& Handler);
   void PrepareEditFields();
-  void PlaceBeforeFirstMap();
-  void CheckOnceFramed();
-  void ApplySize();
-  int NeededClientHeight() const;
   std::array<QWidget*, 8> LowerArea() const;
   void SetShown(QWidget* Control, bool Shown);
   void SetLowerAreaShown(bool Shown);
@@ -80,11 +79,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
 
-  WindowGeometry geometry_;
-  // Where the client area was last asked to go, to correct from once the window is framed.
-  QPoint askedClientPlace_;
-  bool placed_ = false;
-  bool framed_ = false;
+  // The window system under the window, and the place and size asked of it.
+  std::unique_ptr<platform::QtWindowSystem> windowSystem_;
+  std::unique_ptr<WindowPlacement> placement_;
 };
 
 // The one window, set as the first step of its construction and never cleared.

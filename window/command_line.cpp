@@ -13,13 +13,12 @@ constexpr int AnsweredExitCode = 0;
 constexpr std::string_view HelpOption = "--help";
 constexpr std::string_view VersionOption = "--version";
 
-// Where Config.ini is written: the folder of the running executable, or a description of it
-// when the kernel cannot say.
-std::string SettingsFolder() {
+// Where Config.ini is written, or a description of the place when the kernel cannot say.
+std::string SettingsFile() {
   try {
-    return platform::FolderOf(platform::ExecutablePath());
+    return platform::SettingsFilePath();
   } catch (const std::system_error&) {
-    return "the folder of the program's executable";
+    return "Config.ini in the folder of the program's executable";
   }
 }
 
@@ -36,8 +35,8 @@ void PrintHelp(std::ostream& Out) {
          "  --version  show the version and end\n"
          "\n"
          "Each time the window is closed, its height and the three operand fields are\n"
-         "written to Config.ini in "
-      << SettingsFolder()
+         "written to "
+      << SettingsFile()
       << "\n"
          "(when that folder is writable). The file is never read.\n"
          "\n"

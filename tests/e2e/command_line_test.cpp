@@ -41,7 +41,7 @@ TEST(CommandLine, VersionAndHelpAnswerWithoutADisplayAndEndWithZero) {
   Answered const help = RunWithoutDisplay(BuiltProgram, "--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.output.rfind("Usage: calculator", 0), 0u) << help.output;
-  EXPECT_NE(help.output.find("Config.ini in " + std::string(PROGRAM_FOLDER) + "/"),
+  EXPECT_NE(help.output.find("written to " + std::string(PROGRAM_FOLDER) + "/Config.ini\n"),
             std::string::npos)
       << help.output;
 }
@@ -78,7 +78,7 @@ TEST_P(LongFolder, HelpNamesTheFolderTheProgramRunsFrom) {
   program.MoveInto(folder);
   Answered const help = RunWithoutDisplay(program.ExecutablePath(), "--help");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.output.find("Config.ini in " + folder.string() + "/\n"), std::string::npos)
+  EXPECT_NE(help.output.find("written to " + folder.string() + "/Config.ini\n"), std::string::npos)
       << help.output;
 }
 

@@ -56,7 +56,7 @@ TEST(CommandLineHelp, SaysWhereConfigIniGoesAndWhatTheExitCodesAre) {
   std::string const help = out.str();
   // Config.ini goes beside the executable: here, the folder of this test program.
   std::string const ownFolder = std::string(TEST_PROGRAM_FOLDER) + "/";
-  EXPECT_NE(help.find("Config.ini in " + ownFolder + "\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("written to " + ownFolder + "Config.ini\n"), std::string::npos) << help;
   EXPECT_NE(help.find("never read"), std::string::npos);
   EXPECT_NE(help.find("takes no other arguments"), std::string::npos);
   EXPECT_NE(help.find("Exit codes: 0"), std::string::npos);

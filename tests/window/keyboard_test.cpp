@@ -54,6 +54,20 @@ TEST_F(OperandKeys, KeysWithoutACharacterKeepTheirEffect) {
   EXPECT_EQ(form->Edit2->text(), "2930");
 }
 
+// The X server sends Delete with the text "\x7f" (QTest sends it with none): it deletes as
+// usual in every operand field, and never reaches the key filter as a character.
+TEST_F(OperandKeys, DeleteWithTheTextTheXServerSendsDeletes) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  for (QLineEdit* field : {form->Edit1, form->Edit2, form->Edit4}) {
+    field->setText("123");
+    field->setFocus(Qt::MouseFocusReason);
+    field->setCursorPosition(0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(field, &press);
+    EXPECT_EQ(field->text(), "23") << field->objectName().toStdString();
+  }
+}
+
 // Chords act as the character they give on the program's own platform, which the filter
 // then takes or refuses: only the backspace character (Ctrl+H) passes, and the clipboard keys
 // without a character keep their effect.

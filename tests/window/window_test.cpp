@@ -1,3 +1,9 @@
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -10,6 +16,7 @@
 
 #include "decimal_separator_guard.h"
 #include "operations/number_text.h"
+#include "platform/executable_path.h"
 #include "platform/locale_separator.h"
 #include "window/locale_watcher.h"
 #include "window_fixture.h"
@@ -154,6 +161,38 @@ TEST_F(WindowModes, MoreExpandsAndLessGivesBackTheStartingLook) {
     EXPECT_EQ(Control(*form, row.name)->isVisible(), row.shownAtStart) << row.name;
   }
   EXPECT_EQ(form->pos(), position);
+}
+
+// Each mode needs the client area down to the lower edge of its lowest switched control:
+// "More >>" (80 + 17) compact, the lower row's buttons (152 + 22) expanded.
+TEST_F(WindowModes, EachModeNeedsTheClientAreaDownToItsLowestControl) {
+  EXPECT_EQ(form->NeededClientHeight(), 97);
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  EXPECT_EQ(form->NeededClientHeight(), 174);
+  QTest::mouseClick(form->Less, Qt::LeftButton);
+  EXPECT_EQ(form->NeededClientHeight(), 97);
+}
+
+// Config.ini is given the outer height, frame included, which the offscreen platform's 2-pixel
+// frame sets apart from the client area's.
+TEST_F(WindowModes, ClosingWritesTheOuterHeight) {
+  std::string const path = platform::SettingsFilePath();
+  for (bool expanded : {false, true}) {
+    std::remove(path.c_str());
+    auto window = std::make_unique<TForm1>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    if (expanded) QTest::mouseClick(window->More, Qt::LeftButton);
+    ASSERT_NE(window->height(), window->Height()) << "no frame around the client area";
+    int const outer = window->Height();
+    // The close handler alone: the close itself would end the application's loop.
+    TCloseAction action = TCloseAction::caHide;
+    window->FormClose(window.get(), action);
+    std::ifstream file(path);
+    std::string const written((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(written.find("Height=" + std::to_string(outer) + "\n"), std::string::npos) << written;
+  }
+  std::remove(path.c_str());
 }
 
 TEST_F(WindowModes, LowerFieldsKeepTheirTextsWhileHidden) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// What the window system shows of the window at one moment, in screen pixels: read whenever it
+// tells of a change (the window mapped, reparented, moved or resized, its frame window moved or
+// resized, the window manager's frame report changed).
+struct WindowView {
+  // The client area on the screen; its place is unknown where the window system keeps it to
+  // itself (Wayland).
+  QRect client;
+  bool placeKnown = true;
+  // Whether the window is mapped and all its ancestors are: before that, nothing is placed.
+  bool viewable = false;
+  // The frame the window manager reports (_NET_FRAME_EXTENTS, or the frame the toolkit draws
+  // itself off X), if any.
+  std::optional<QMargins> reportedFrame;
+  // The frame window a reparenting window manager put the window in (its ancestor right below
+  // the root), inside its X border, and that border's width; none where the window is not
+  // reparented.
+  std::optional<QRect> frameWindow;
+  int frameBorder = 0;
+  // The screen, against which a frame of absurd size is told apart.
+  QSize screen;
+};
+
+// The window system as the window's placement meets it: the requests it makes, in 96-dpi pixels,
+// and the scale of the screen. What it shows comes as WindowView, to whoever the implementation
+// was given.
+class WindowSystem {
+ public:
+  WindowSystem() = default;
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+  virtual ~WindowSystem() = default;
+
+  // Asks for the window's outer corner, frame included, at Place (NorthWest gravity).
+  virtual void MoveOuterCorner(QPoint Place) = 0;
+  // Asks for the client area's size.
+  virtual void ResizeClient(QSize Size) = 0;
+  // Screen pixels to the 96-dpi pixel.
+  virtual qreal DevicePixelRatio() const = 0;
+};

@@ -1,0 +1,55 @@
+// Records what the window system shows the calculator's window at its start, each change with
+// the view the window read then, in the form the placement's unit table replays:
+//   record_wm_sequence > wm_sequences/NAME.txt
+// It runs the real window and looks on through a second, listening window system of its own,
+// then ends once the window has been shown for RecordFor.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <QTimer>
+
+#include "platform/qt_window_system.h"
+#include "window/Main.h"
+#include "window/application.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto RecordFor = 1500ms;
+
+std::string Joined(std::initializer_list<int> Numbers) {
+  std::string text;
+  for (int number : Numbers) text += (text.empty() ? "" : ",") + std::to_string(number);
+  return text;
+}
+
+void Print(std::string_view Change, const WindowView& View) {
+  std::string line(Change);
+  for (char& c : line) c = c == ' ' ? '_' : c;
+  QRect const& c = View.client;
+  line += " viewable=" + std::to_string(View.viewable ? 1 : 0) +
+          " client=" + Joined({c.x(), c.y(), c.width(), c.height()});
+  if (View.reportedFrame) {
+    QMargins const& f = *View.reportedFrame;
+    line += " frame=" + Joined({f.left(), f.top(), f.right(), f.bottom()});
+  }
+  if (View.frameWindow) {
+    QRect const& w = *View.frameWindow;
+    line += " window=" + Joined({w.x(), w.y(), w.width(), w.height(), View.frameBorder});
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  Application application(argv[0]);
+  TForm1 window;
+  platform::QtWindowSystem listener(window, Print);
+  std::printf("scale %g\n", window.devicePixelRatioF());
+  window.show();
+  QTimer::singleShot(RecordFor, [] { QCoreApplication::exit(0); });
+  return QApplication::exec();
+}

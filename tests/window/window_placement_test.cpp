@@ -1,0 +1,303 @@
+// The window's placement, without a display: the frame a window system reports, on screens of
+// any scale, gives the outer height and client size; the sequences real window managers sent to
+// the window, replayed, call for the requests the window made under them; and hand-made views
+// show what is never taken as a frame or a reason to move.
+#include "window/window_placement.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QPoint Place(279, 154);
+constexpr int ClientWidth = 241;
+constexpr int Compact = 128, CompactNeeds = 97;
+constexpr int Expanded = 208, ExpandedNeeds = 174;
+constexpr QSize Screen(1280, 1024);
+
+// A window system that writes down what it is asked, in 96-dpi pixels.
+class FakeWindowSystem : public WindowSystem {
+ public:
+  explicit FakeWindowSystem(qreal Scale) : scale_(Scale) {}
+  void MoveOuterCorner(QPoint To) override {
+    requests.push_back("move " + std::to_string(To.x()) + "," + std::to_string(To.y()));
+  }
+  void ResizeClient(QSize Size) override {
+    requests.push_back("resize " + std::to_string(Size.width()) + "x" +
+                       std::to_string(Size.height()));
+  }
+  qreal DevicePixelRatio() const override { return scale_; }
+
+  std::vector<std::string> requests;
+
+ private:
+  qreal scale_;
+};
+
+// A placement as the window starts it: the place asked for and the compact mode set.
+struct StartedPlacement {
+  explicit StartedPlacement(qreal Scale) : system(Scale), placement(system, Place, ClientWidth) {
+    placement.PlaceBeforeFirstMap();
+    placement.SetOuterHeight(Compact, CompactNeeds);
+    system.requests.clear();
+  }
+  FakeWindowSystem system;
+  WindowPlacement placement;
+};
+
+WindowView Mapped(QRect Client) {
+  WindowView view;
+  view.client = Client;
+  view.viewable = true;
+  view.screen = Screen;
+  return view;
+}
+
+WindowView Reported(QRect Client, QMargins Frame) {
+  WindowView view = Mapped(Client);
+  view.reportedFrame = Frame;
+  return view;
+}
+
+// ---- The rules: frames at scales 1, 1.5 and 2 -------------------------------------------
+
+struct FrameCase {
+  const char* name;
+  QMargins screenFrame;  // left, top, right, bottom in screen pixels
+  qreal scale;
+  int compactOuter, compactClient;
+  int expandedOuter, expandedClient;
+};
+
+void PrintTo(const FrameCase& Case, std::ostream* Stream) { *Stream << Case.name; }
+
+const FrameCase FrameCases[] = {
+    {"no_frame", {0, 0, 0, 0}, 1, 128, 128, 208, 208},
+    {"caption_19_frames_3", {3, 22, 3, 3}, 1, 128, 103, 208, 183},
+    {"thin_frame_20_1", {1, 20, 1, 1}, 1, 128, 107, 208, 187},
+    {"frame_31_exactly_leaves_97", {2, 29, 2, 2}, 1, 128, 97, 208, 177},
+    // The bottom of the frame counts: 30 above and 8 below leave less than 97.
+    {"caption_30_bottom_8_grows", {4, 30, 4, 8}, 1, 135, 97, 212, 174},
+    {"caption_37_grows_both", {0, 37, 0, 0}, 1, 134, 97, 211, 174},
+    {"caption_41_grows_both", {0, 41, 0, 0}, 1, 138, 97, 215, 174},
+    {"caption_37_at_scale_1_5", {0, 37, 0, 0}, 1.5, 128, 103, 208, 183},
+    {"caption_60_at_scale_1_5_grows", {0, 60, 0, 0}, 1.5, 137, 97, 214, 174},
+    {"thin_frame_at_scale_2", {1, 20, 1, 1}, 2, 128, 118, 208, 198},
+    {"caption_41_at_scale_2", {0, 41, 0, 0}, 2, 128, 108, 208, 188},
+};
+
+class FrameRules : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameRules, GiveOuterHeightsAndClientSizes) {
+  const FrameCase& row = GetParam();
+  StartedPlacement started(row.scale);
+  WindowPlacement& placement = started.placement;
+  placement.Observe(Reported({419, 261, 362, 192}, row.screenFrame));
+
+  EXPECT_EQ(placement.OuterHeight(), row.compactOuter);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, row.compactClient));
+  EXPECT_GE(placement.ClientSize().height(), CompactNeeds);
+
+  placement.SetOuterHeight(Expanded, ExpandedNeeds);
+  EXPECT_EQ(placement.OuterHeight(), row.expandedOuter);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, row.expandedClient));
+  EXPECT_GE(placement.ClientSize().height(), ExpandedNeeds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameRules, ::testing::ValuesIn(FrameCases),
+                         [](const ::testing::TestParamInfo<FrameCase>& Info) {
+                           return Info.param.name;
+                         });
+
+TEST(FrameRules, AnOuterHeightNoModeNeedsIsKeptWhateverTheFrame) {
+  StartedPlacement started(1);
+  started.placement.SetOuterHeight(60, 0);
+  started.placement.Observe(Reported({279, 195, 241, 19}, {0, 41, 0, 0}));
+  EXPECT_EQ(started.placement.OuterHeight(), 60);
+  EXPECT_EQ(started.placement.ClientSize().height(), 19);
+}
+
+TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheCompactHeightBeforeAnyFrameIsKnown) {
+  FakeWindowSystem system(1);
+  WindowPlacement placement(system, Place, ClientWidth);
+  placement.PlaceBeforeFirstMap();
+  placement.SetOuterHeight(Compact, CompactNeeds);
+  EXPECT_THAT(system.requests, ::testing::ElementsAre("move 279,154", "resize 241x128"));
+}
+
+// ---- Sequences real window managers sent ------------------------------------------------
+
+// One recorded sequence: the screen's scale, and each view the window read, in order. A line
+// of the file is "scale S", a view "CHANGE viewable=V client=X,Y,W,H [frame=L,T,R,B]
+// [window=X,Y,W,H,BORDER]" (the frame report and the frame window), or a comment after '#'.
+struct Sequence {
+  qreal scale = 1;
+  std::vector<WindowView> views;
+};
+
+std::vector<int> Numbers(const std::string& Text) {
+  std::vector<int> numbers;
+  std::istringstream stream(Text);
+  std::string part;
+  while (std::getline(stream, part, ',')) numbers.push_back(std::stoi(part));
+  return numbers;
+}
+
+WindowView ParseView(const std::string& Line) {
+  WindowView view;
+  view.screen = Screen;
+  std::istringstream words(Line);
+  std::string word;
+  words >> word;  // the change the window was told of
+  while (words >> word) {
+    std::size_t const equals = word.find('=');
+    std::string const key = word.substr(0, equals);
+    std::vector<int> const n = Numbers(word.substr(equals + 1));
+    if (key == "viewable") view.viewable = n.at(0) != 0;
+    if (key == "client") view.client = QRect(n.at(0), n.at(1), n.at(2), n.at(3));
+    if (key == "frame") view.reportedFrame = QMargins(n.at(0), n.at(1), n.at(2), n.at(3));
+    if (key == "window") {
+      view.frameWindow = QRect(n.at(0), n.at(1), n.at(2), n.at(3));
+      view.frameBorder = n.at(4);
+    }
+  }
+  return view;
+}
+
+Sequence ReadSequence(const std::string& Name) {
+  std::ifstream file(std::string(WM_SEQUENCES) + "/" + Name + ".txt");
+  EXPECT_TRUE(file) << Name;
+  Sequence sequence;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("scale ", 0) == 0) {
+      sequence.scale = std::stod(line.substr(6));
+    } else {
+      sequence.views.push_back(ParseView(line));
+    }
+  }
+  return sequence;
+}
+
+struct SequenceCase {
+  const char* name;                   // the file in wm_sequences/
+  std::vector<std::string> requests;  // what the window asks once started
+  int outerHeight;                    // the compact outer height at the end
+};
+
+void PrintTo(const SequenceCase& Case, std::ostream* Stream) { *Stream << Case.name; }
+
+const SequenceCase SequenceCases[] = {
+    {"none", {}, 128},
+    // Its frame report comes before the map, answering the request for it.
+    {"openbox", {"resize 241x107"}, 128},
+    {"openbox_qt_scale_factor_2", {"resize 241x118"}, 128},
+    // A 37-pixel caption leaves the client area less than it needs: the window grows.
+    {"metacity", {"resize 241x97"}, 134},
+    {"metacity_xft_dpi_144", {"resize 241x103"}, 128},
+    // No frame report: the frame window, with its 2-pixel X border, is the frame.
+    {"twm", {"resize 241x97"}, 128},
+    // Reparented first into a 10-pixel frame window at -15,-15: not yet a frame.
+    {"i3", {"resize 241x108"}, 128},
+    // A frame window not yet mapped, before the report: not yet a frame.
+    {"fluxbox", {"resize 241x107"}, 128},
+    {"icewm", {"resize 241x99"}, 128},
+    {"jwm", {"resize 241x97"}, 128},
+};
+
+class RecordedSequence : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(RecordedSequence, CallsForTheRequestsTheWindowMadeUnderIt) {
+  const SequenceCase& row = GetParam();
+  Sequence const sequence = ReadSequence(row.name);
+  ASSERT_FALSE(sequence.views.empty());
+  StartedPlacement started(sequence.scale);
+  for (const WindowView& view : sequence.views) started.placement.Observe(view);
+  EXPECT_EQ(started.system.requests, row.requests);
+  EXPECT_EQ(started.placement.OuterHeight(), row.outerHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordedSequence, ::testing::ValuesIn(SequenceCases),
+                         [](const ::testing::TestParamInfo<SequenceCase>& Info) {
+                           return Info.param.name;
+                         });
+
+// ---- What is never a frame, and never a reason to move ------------------------------------
+
+struct ViewsCase {
+  const char* name;
+  std::vector<WindowView> views;
+  std::vector<std::string> requests;
+};
+
+void PrintTo(const ViewsCase& Case, std::ostream* Stream) { *Stream << Case.name; }
+
+WindowView InFrameWindow(QRect Client, QRect FrameWindow, int Border) {
+  WindowView view = Mapped(Client);
+  view.frameWindow = FrameWindow;
+  view.frameBorder = Border;
+  return view;
+}
+
+const ViewsCase ViewsCases[] = {
+    // Reparented into a frame window the window manager has yet to size: no frame yet.
+    {"frame_window_not_yet_around_the_window",
+     {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
+     {}},
+    {"absurd_reports_ignored",
+     {Reported({279, 154, 241, 128}, {-5, 20, 1, 1}),
+      Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
+      Reported({279, 154, 241, 128}, {1500, 20, 1, 1})},
+     {}},
+    // A frame report before the map gives the height; the place waits for the map.
+    {"report_before_the_map",
+     {[] {
+       WindowView view = Reported({0, 0, 241, 128}, {1, 20, 1, 1});
+       view.viewable = false;
+       return view;
+     }()},
+     {"resize 241x107"}},
+    // Placed somewhere else first (on its way), then at the place: never moved.
+    {"shown_elsewhere_then_placed",
+     {Reported({100, 100, 241, 107}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    // Placed by the window manager's own rules, neither frame nor client area at the place.
+    {"placed_by_its_own_rules",
+     {Reported({286, 190, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    // At its place, then moved by the user to where its client area is the place.
+    {"moved_by_the_user_after_it_was_placed",
+     {Reported({280, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    // A frame window put with its origin at the place, its X border outside: one move mends it.
+    {"frame_window_origin_at_the_place",
+     {InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2),
+      InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2)},
+     {"resize 241x97", "move 281,156"}},
+    // The client area put at the place with the frame outside it: one move mends it.
+    {"client_area_put_at_the_place",
+     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 280,174"}},
+};
+
+class Views : public ::testing::TestWithParam<ViewsCase> {};
+
+TEST_P(Views, CallForNoMoreThanTheirRequests) {
+  const ViewsCase& row = GetParam();
+  StartedPlacement started(1);
+  for (const WindowView& view : row.views) started.placement.Observe(view);
+  EXPECT_EQ(started.system.requests, row.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Views, ::testing::ValuesIn(ViewsCases),
+                         [](const ::testing::TestParamInfo<ViewsCase>& Info) {
+                           return Info.param.name;
+                         });
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "window/window_placement.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Frames divided by a fractional scale carry rounding noise in their last bits; a height a
+// whisker over a whole pixel is that pixel.
+constexpr qreal RoundingNoise = 1e-6;
+
+// Within a screen pixel is at a place: the rest is rounding between 96-dpi and screen pixels,
+// which no request can mend.
+bool WithinAPixel(QPointF Seen, QPointF Expected) {
+  return std::abs(Seen.x() - Expected.x()) <= 1 && std::abs(Seen.y() - Expected.y()) <= 1;
+}
+
+bool Surrounds(QMargins Frame) {
+  return Frame.left() >= 0 && Frame.top() >= 0 && Frame.right() >= 0 && Frame.bottom() >= 0;
+}
+
+// A frame no wider or taller than the screen, around the window.
+bool OfSaneSize(QMargins Frame, QSize Screen) {
+  return Surrounds(Frame) && Frame.left() + Frame.right() <= Screen.width() &&
+         Frame.top() + Frame.bottom() <= Screen.height();
+}
+
+// The frame window with its X border: what the screen shows of it.
+QRect WithBorder(QRect FrameWindow, int Border) {
+  return FrameWindow.adjusted(-Border, -Border, Border, Border);
+}
+
+QMargins Between(QRect Outer, QRect Inner) {
+  return {Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
+          Outer.bottom() - Inner.bottom()};
+}
+
+// The window's outer corner, frame included, in screen pixels.
+QPoint OuterCorner(const WindowView& View, QMargins Frame) {
+  return View.client.topLeft() - QPoint(Frame.left(), Frame.top());
+}
+
+}  // namespace
+
+WindowPlacement::WindowPlacement(WindowSystem& System, QPoint OuterPlace, int ClientWidth)
+    : system_(System), place_(OuterPlace), clientWidth_(ClientWidth) {}
+
+void WindowPlacement::PlaceBeforeFirstMap() { system_.MoveOuterCorner(place_); }
+
+void WindowPlacement::SetOuterHeight(int ModeHeight, int NeededClientHeight) {
+  modeHeight_ = ModeHeight;
+  neededClientHeight_ = NeededClientHeight;
+  AskForClientSize();
+}
+
+int WindowPlacement::OuterHeight() const {
+  auto const leastOuter =
+      static_cast<int>(std::ceil(neededClientHeight_ + VerticalFrame() - RoundingNoise));
+  return std::max(modeHeight_, leastOuter);
+}
+
+QSize WindowPlacement::ClientSize() const {
+  return {clientWidth_, std::max(0, qRound(OuterHeight() - VerticalFrame()))};
+}
+
+void WindowPlacement::AskForClientSize() {
+  QSize const size = ClientSize();
+  if (askedClientSize_ == size) return;
+  askedClientSize_ = size;
+  system_.ResizeClient(size);
+}
+
+// The frame the view shows, in screen pixels: the window manager's report, else the frame
+// window around the mapped client area, border included, else none once the window is mapped
+// without either. Nothing from a frame window before the map or while it does not yet surround
+// the client area (a window manager may reparent into a frame it has yet to size and place), nor
+// for a frame of absurd size.
+std::optional<QMargins> WindowPlacement::FrameIn(const WindowView& View) const {
+  QMargins frame;
+  if (View.reportedFrame) {
+    frame = *View.reportedFrame;
+  } else if (View.frameWindow && View.viewable) {
+    frame = Between(WithBorder(*View.frameWindow, View.frameBorder), View.client);
+  } else if (View.frameWindow || !View.viewable) {
+    return std::nullopt;
+  }
+  if (!OfSaneSize(frame, View.screen)) return std::nullopt;
+  return frame;
+}
+
+void WindowPlacement::Observe(const WindowView& View) {
+  std::optional<QMargins> const frame = FrameIn(View);
+  if (!frame) return;
+  frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
+  AskForClientSize();
+  if (!placeSettled_ && View.viewable && View.placeKnown) SettlePlace(View, *frame);
+}
+
+// The first look at the mapped, framed window: at its place, or off by what the view explains
+// (the frame window or the client area put at the outer corner's place), which one move mends.
+// Anywhere else the window manager has yet to place the window, or places it by its own rules.
+void WindowPlacement::SettlePlace(const WindowView& View, QMargins Frame) {
+  qreal const ratio = system_.DevicePixelRatio();
+  QPointF const asked = QPointF(place_) * ratio;
+  QPoint const outer = OuterCorner(View, Frame);
+  if (WithinAPixel(outer, asked)) {
+    placeSettled_ = true;
+    return;
+  }
+  std::array<std::optional<QPoint>, 2> const explanations = {
+      View.frameWindow ? std::optional(View.frameWindow->topLeft()) : std::nullopt,
+      View.client.topLeft()};
+  for (const auto& putAtThePlace : explanations) {
+    if (putAtThePlace && WithinAPixel(*putAtThePlace, asked)) {
+      placeSettled_ = true;
+      QPointF const offBy = (asked - QPointF(outer)) / ratio;
+      system_.MoveOuterCorner(place_ + offBy.toPoint());
+      return;
+    }
+  }
+}

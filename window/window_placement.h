@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+
+#include <QMargins>
+#include <QMarginsF>
+#include <QPoint>
+#include <QSize>
+
+#include "platform/window_system.h"
+
+// The window's place and size, in 96-dpi pixels (Qt's device-independent pixels): the outer
+// corner the form gives, asked for in the window system's own terms before the first map, the
+// client width, and the outer height of the current mode.
+//
+// The outer height is the mode's, unless the frame would leave the client area less than the
+// mode needs; then it is just tall enough. With a 37-pixel caption bar, for example:
+//   compact  (128, needs 97):  outer 134, client 97
+//   expanded (208, needs 174): outer 211, client 174
+// and with a 20 + 1 pixel frame nothing changes: outer 128, client 107.
+//
+// The frame is taken as it arrives, from what the window system shows; the window manager keeps
+// the corner where it was asked (NorthWest gravity) as the client area changes height. The place
+// is corrected at most once, and only where the outer corner is off by what the window system
+// shows and explains: a frame window put at the place with its own border outside it, or the
+// client area put there with the frame outside it. A window placed anywhere else (by the window
+// manager's rules, on its way to the place, or by the user) keeps its place.
+class WindowPlacement {
+ public:
+  WindowPlacement(WindowSystem& System, QPoint OuterPlace, int ClientWidth);
+
+  // Asks for the outer corner at its place: before the first map, so that the window manager
+  // places the window there as it maps it.
+  void PlaceBeforeFirstMap();
+
+  // The mode's outer height and the client height its controls need.
+  void SetOuterHeight(int ModeHeight, int NeededClientHeight);
+
+  // The outer height: the mode's, or the least that leaves the client area what it needs.
+  int OuterHeight() const;
+  QSize ClientSize() const;
+
+  // What the window system shows now: a new frame gives the client height, and a place off by
+  // what the view explains is corrected, once.
+  void Observe(const WindowView& View);
+
+ private:
+  std::optional<QMargins> FrameIn(const WindowView& View) const;
+  void SettlePlace(const WindowView& View, QMargins Frame);
+  void AskForClientSize();
+  qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
+
+  WindowSystem& system_;
+  QPoint place_;
+  int clientWidth_;
+  int modeHeight_ = 0;
+  int neededClientHeight_ = 0;
+  QMarginsF frame_;
+  std::optional<QSize> askedClientSize_;
+  // Once the window is seen at its place, or corrected, its place is never asked for again.
+  bool placeSettled_ = false;
+};
