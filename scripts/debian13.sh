@@ -104,7 +104,9 @@ make_chroot() {
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -qq install -y \
       --no-install-recommends mmdebstrap >/dev/null
   # What a fresh installation has: the required and important packages and nothing else.
-  mmdebstrap --quiet --variant=important --mode=root "$release" "$chroot_dir" "$mirror"
+  # dpkg skips its syncs there: the chroot does not outlive a crash.
+  mmdebstrap --quiet --variant=important --mode=root --dpkgopt=force-unsafe-io \
+    "$release" "$chroot_dir" "$mirror"
 }
 
 # The kernel's file systems, a terminal and shared memory, as on a booted machine; and the

@@ -3,7 +3,7 @@
 # The package lands in build/package/calculator_<version>_amd64.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 cmake --preset package >/dev/null
 cmake --build --preset package
 (cd build/package && cpack -G DEB)
