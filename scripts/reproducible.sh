@@ -7,10 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-here=$(bash scripts/package.sh | tail -n 1)
+bash scripts/package.sh
+here=$(ls "$PWD"/build/package/calculator_*_amd64.deb)
 
 work=$(mktemp -d /var/tmp/calculator-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 copy=$work/another/folder/calculator
 mkdir -p "$copy"
 # The tree as it is, history included (for the commit's time), without its builds.
@@ -21,20 +23,21 @@ if [[ $(umask) == *022 ]]; then other_umask=002; else other_umask=022; fi
 locales=$work/locales
 mkdir -p "$locales"
 localedef -i ru_RU -f UTF-8 "$locales/ru_RU.UTF-8" 2>/dev/null || true
-there=$(
+(
   umask "$other_umask"
   cd "$copy"
   LOCPATH=$locales LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 TZ=Asia/Vladivostok \
-    bash scripts/package.sh | tail -n 1
+    bash scripts/package.sh
 )
+there=$(ls "$copy"/build/package/calculator_*_amd64.deb)
 
-sha256sum "$here" "$copy/$there"
-if ! cmp --quiet "$here" "$copy/$there"; then
+sha256sum "$here" "$there"
+if ! cmp --quiet "$here" "$there"; then
   echo "reproducible: the two packages differ (here, and built in $copy under umask $other_umask and ru_RU.UTF-8):" >&2
-  diff <(dpkg-deb --contents "$here") <(dpkg-deb --contents "$copy/$there") >&2 || true
-  diff <(dpkg-deb --info "$here") <(dpkg-deb --info "$copy/$there") >&2 || true
+  diff <(dpkg-deb --contents "$here") <(dpkg-deb --contents "$there") >&2 || true
+  diff <(dpkg-deb --info "$here") <(dpkg-deb --info "$there") >&2 || true
   diff <(dpkg-deb --ctrl-tarfile "$here" | tar -xO ./md5sums) \
-    <(dpkg-deb --ctrl-tarfile "$copy/$there" | tar -xO ./md5sums) >&2 || true
+    <(dpkg-deb --ctrl-tarfile "$there" | tar -xO ./md5sums) >&2 || true
   exit 1
 fi
 echo "reproducible: both builds gave the same package"

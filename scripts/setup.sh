@@ -4,6 +4,7 @@
 #   bash scripts/setup.sh        what building and running the program needs (scripts/run.sh)
 #   bash scripts/setup.sh test   that, and what the tests, benchmarks, fuzzers, house style and
 #                                the Debian package need (scripts/test.sh)
+#   bash scripts/setup.sh coverage  that, and gcovr for scripts/coverage.sh
 # Every package is looked up before any is installed: a name the release does not know
 # stops the set-up with that name, and nothing is installed.
 set -euo pipefail
@@ -33,12 +34,15 @@ test_packages=(
   # the desktop files, icons, manual page and Debian package
   librsvg2-bin imagemagick desktop-file-utils appstream man-db lintian dpkg-dev
 )
+# the coverage report, which no check reads (scripts/coverage.sh)
+coverage_packages=(gcovr)
 
 case "${1:-run}" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  coverage) packages=("${run_packages[@]}" "${test_packages[@]}" "${coverage_packages[@]}") ;;
   *)
-    echo "Usage: setup.sh [run|test]" >&2
+    echo "Usage: setup.sh [run|test|coverage]" >&2
     exit 2
     ;;
 esac
