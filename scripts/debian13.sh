@@ -145,7 +145,7 @@ step "make the chroot" make_chroot
 step "mount" enter_chroot
 step "copy the tree" copy_source
 step "set up (scripts/setup.sh test)" inside "bash scripts/setup.sh test"
-say "$(inside 'echo "$(. /etc/os-release && echo "$PRETTY_NAME"), $(g++ --version | head -1), Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(clang --version | head -1)"')"
+step "versions" inside 'grep PRETTY_NAME /etc/os-release; g++ --version | head -n 1; dpkg-query -W qt6-base-dev; clang --version | head -n 1'
 step "build (default preset)" inside "cmake --preset default >/dev/null && cmake --build --preset default"
 step "test (ctest --preset default)" inside "ctest --preset default -j2"
 step "build the fuzzers (clang)" inside "cmake --preset fuzz >/dev/null && cmake --build --preset fuzz"

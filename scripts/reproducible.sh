@@ -38,6 +38,9 @@ if ! cmp --quiet "$here" "$there"; then
   diff <(dpkg-deb --info "$here") <(dpkg-deb --info "$there") >&2 || true
   diff <(dpkg-deb --ctrl-tarfile "$here" | tar -xO ./md5sums) \
     <(dpkg-deb --ctrl-tarfile "$there" | tar -xO ./md5sums) >&2 || true
+  mkdir -p build/reproducible
+  cp "$there" build/reproducible/
+  echo "reproducible: the other package is kept in build/reproducible/ (diffoscope shows every difference)" >&2
   exit 1
 fi
 echo "reproducible: both builds gave the same package"

@@ -53,9 +53,9 @@ if ! command -v apt-get >/dev/null; then
 fi
 
 # os-release names the release; Debian 12 and 13 are the ones the calculator is tested on.
-release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
-if [[ "$release" != debian:12 && "$release" != debian:13 ]]; then
-  echo "setup: Debian 12 and 13 are the releases tested; trying this one ($(. /etc/os-release && echo "${PRETTY_NAME:-unknown}"))" >&2
+os_release() { (. /etc/os-release 2>/dev/null && echo "${!1:-}") || true; }
+if [[ "$(os_release ID)" != debian || ! "$(os_release VERSION_ID)" =~ ^(12|13)$ ]]; then
+  echo "setup: Debian 12 and 13 are the releases tested; trying this one ($(os_release PRETTY_NAME))" >&2
 fi
 
 missing=()
