@@ -2,10 +2,10 @@
 # Builds everything and runs every test: the house style (formatter and clang-tidy), the
 # suite built with warnings as errors, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text and the settings text,
-# and the Debian package built and checked by lintian.
+# and the Debian package built twice, checked by lintian and compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 cmake --preset default >/dev/null
 cmake --build --preset default
@@ -18,4 +18,4 @@ ctest --preset sanitize -j2
 
 bash scripts/fuzz.sh
 
-bash scripts/package.sh
+bash scripts/reproducible.sh

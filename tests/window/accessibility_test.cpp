@@ -1,6 +1,7 @@
 // What a screen reader is told about each control, read through Qt's accessibility
 // interfaces as the platform's bridge reads them.
 #include <QAccessible>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -83,7 +84,9 @@ TEST_F(Accessibility, AButtonCanStillBePressedThroughItsInterface) {
   ASSERT_NE(actions, nullptr);
   ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
   actions->doAction(QAccessibleActionInterface::pressAction());
-  QTRY_COMPARE(form->Edit3->text(), QStringLiteral("42"));
+  // The press may be queued: the result comes once the event loop has run.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return form->Edit3->text() == QStringLiteral("42"); }))
+      << form->Edit3->text().toStdString();
 }
 
 }  // namespace

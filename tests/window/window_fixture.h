@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<TForm1>();
     form->show();
-    QApplication::setActiveWindow(form.get());
+    form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     beepsBefore = platform::BeepCount();
   }

@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidget>
 #include <gmock/gmock.h>
 
 #include "decimal_separator_guard.h"
@@ -222,8 +223,12 @@ TEST_F(WindowModes, ActivatingTheWindowAnewGivesTheFocusToEdit1) {
   QTest::mouseClick(form->More, Qt::LeftButton);
   form->Edit5->setFocus(Qt::MouseFocusReason);
   QTest::mouseClick(form->Less, Qt::LeftButton);
-  QApplication::setActiveWindow(nullptr);
-  QApplication::setActiveWindow(form.get());
+  // The user turns to another window and back.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
   EXPECT_EQ(form->Edit1->selectedText(), "0");
