@@ -359,7 +359,7 @@ std::string LayOut(bool Negative, const RoundedDigits& Rounded, char Separator) 
 }  // namespace
 
 void FilterOperandKey(char& Key) {
-  bool const passes = Key == Backspace || Key == ',' || IsDigit(Key);
+  bool const passes = Key == Backspace || Key == decimalSeparator || IsDigit(Key);
   if (!passes) Key = '\0';
 }
 

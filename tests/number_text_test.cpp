@@ -50,6 +50,27 @@ TEST_F(NumberText, FilterPassesDigitsCommaAndBackspaceOnly) {
   }
 }
 
+// The separator that passes is the one in force, the one the parse reads: under a comma
+// locale the point is refused, under a point locale the comma.
+TEST_F(NumberText, FilterPassesTheSeparatorInForceAndRefusesTheOther) {
+  const struct {
+    char separator;
+    char key;
+    bool passes;
+  } cases[] = {
+      {',', ',', true},  {',', '.', false}, {',', '7', true},  {',', '\b', true},
+      {'.', '.', true},  {'.', ',', false}, {'.', '7', true},  {'.', '\b', true},
+      {'.', 'e', false}, {'.', '-', false}, {'.', '/', false}, {',', '+', false},
+  };
+  for (const auto& c : cases) {
+    DecimalSeparatorGuard const separator(c.separator);
+    char key = c.key;
+    operations::FilterOperandKey(key);
+    EXPECT_EQ(key, c.passes ? c.key : '\0')
+        << "key " << static_cast<int>(c.key) << " under '" << c.separator << "'";
+  }
+}
+
 // ---- ParseOperandFloat ---------------------------------------------------------------
 
 struct FloatCase {
