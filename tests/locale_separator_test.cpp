@@ -61,6 +61,21 @@ TEST(LocaleSeparator, RussianLocaleGivesTheCommaAndTheNumberTextFollows) {
   EXPECT_EQ(operations::FormatResult(2.5L), "2,5");
 }
 
+// What a locale's radix text stands for: exactly one byte is the separator, anything else
+// the point.
+TEST(LocaleSeparator, OnlyARadixOfOneByteIsTaken) {
+  const struct {
+    const char* radix;
+    char separator;
+  } cases[] = {
+      {",", ','}, {".", '.'},  {"'", '\''}, {"\xD9\xAB", '.'},  // U+066B, two bytes
+      {"", '.'},  {",,", '.'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::SeparatorOfRadix(c.radix), c.separator) << '"' << c.radix << '"';
+  }
+}
+
 // The radix text a compiled locale gives, read as the program reads it.
 std::string RadixOf(const std::string& Locale) {
   locale_t const loaded =
