@@ -1,5 +1,9 @@
 #pragma once
 
+// The number text of the operand and result fields. One direction a file: the separator
+// and key filter (number_text.cpp), reading a float (parse_float.cpp), reading an integer
+// (parse_integer.cpp), writing a result (format_result.cpp).
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
