@@ -39,11 +39,12 @@ TEST_F(FaultGuard, UnmasksSseExceptionsOnlyInsideTheCall) {
 }
 
 TEST_F(FaultGuard, NarrowingBeyondTheDoubleRangeIsAFault) {
+  auto const narrow = [](long double Value) { return static_cast<double>(Value); };
   volatile long double const huge = 1e400L;
-  EXPECT_THROW(RunProtected([&] { return static_cast<double>(huge); }), ProcessorFault);
+  EXPECT_THROW(RunProtected(narrow, huge), ProcessorFault);
   EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord);
   volatile long double const tiny = 1e-400L;
-  EXPECT_EQ(RunProtected([&] { return static_cast<double>(tiny); }), 0.0) << "underflow is masked";
+  EXPECT_EQ(RunProtected(narrow, tiny), 0.0) << "underflow is masked";
 }
 
 // Every kind of fault a library can raise inside the call comes back as a ProcessorFault
