@@ -58,7 +58,8 @@ auto RunProtected(Function Body, Arguments... Values) {
     auto& f = *static_cast<Frame*>(Context);
     f.result = std::apply(f.call, f.arguments);
   };
-  RunProtected(body, &frame);  // the untyped form: a non-template is preferred
+  void* const context = &frame;
+  RunProtected(body, context);  // the untyped form: the non-template is preferred
   return frame.result;
 }
 
