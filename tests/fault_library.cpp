@@ -12,6 +12,7 @@
 
 #include "operations/floating_point.h"
 #include "x87_environment.h"
+#include "x87_test_constants.h"
 
 namespace {
 

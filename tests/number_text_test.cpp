@@ -21,6 +21,7 @@
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
 #include "rounding_boundaries.h"
+#include "x87_test_constants.h"
 
 namespace {
 

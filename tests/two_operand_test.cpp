@@ -14,6 +14,7 @@
 #include "operation_fixture.h"
 #include "operations/operations.h"
 #include "x87_environment.h"
+#include "x87_test_constants.h"
 
 namespace {
 
