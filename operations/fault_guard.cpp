@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "operations/floating_point.h"
 
@@ -134,6 +135,12 @@ void RunProtected(ProtectedBody Body, void* Context) {
   PrepareGuard();
   std::uint32_t const usualMxcsr = ReadMxcsr();
   sigjmp_buf jump;
+  // What lives across the jump in this frame: a fault comes back to it by siglongjmp, which
+  // runs no destructor.
+  static_assert(std::is_trivially_destructible_v<decltype(usualMxcsr)> &&
+                std::is_trivially_destructible_v<decltype(jump)> &&
+                std::is_trivially_destructible_v<decltype(Body)> &&
+                std::is_trivially_destructible_v<decltype(Context)>);
   int const signal = sigsetjmp(jump, 1);
   if (signal != 0) {
     RestoreProgramState(usualMxcsr);  // the handler has disarmed

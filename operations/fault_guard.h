@@ -1,6 +1,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 
 namespace operations {
 
@@ -22,24 +24,42 @@ using ProtectedBody = void (*)(void* Context);
 // the program's control word (empty register stack), MXCSR is as before the call and the
 // direction flag is clear; a value Body stored stays. Throws ProcessorFault after a fault
 // and lets an exception from Body pass. A fault on any other thread takes the signal's
-// default action. Body must leave no object with a destructor on the stack, as a fault
-// abandons its frames.
+// default action. A fault abandons the frames between the jump point and the fault without
+// running a destructor: use the typed form below, which lets nothing of the program's own
+// live there.
 void RunProtected(ProtectedBody Body, void* Context);
 
-// The same for a callable returning a value.
-template <typename Body>
-auto RunProtected(Body&& Callable) -> decltype(Callable()) {
-  using Result = decltype(Callable());
+// A plain function: a function pointer, or a lambda without captures, which converts to one.
+template <typename Function>
+concept PlainFunction = requires(Function Body) {
+  requires std::is_function_v<std::remove_pointer_t<decltype(+Body)>>;
+};
+
+// Function(Values...) run as above, its result returned. The body is the function itself,
+// called straight from the jump point with copies of the values: no object of the caller's
+// code lives between the jump and the call, and what crosses it (the function, its
+// arguments and its result) must be trivially destructible, so that nothing is lost when a
+// fault abandons it.
+template <PlainFunction Function, typename... Arguments>
+auto RunProtected(Function Body, Arguments... Values) {
+  auto* const function = +Body;
+  using Result = decltype(function(Values...));
   struct Frame {
-    Body& callable;
+    decltype(function) call;
+    std::tuple<Arguments...> arguments;
     Result result;
-  } frame{Callable, Result{}};
-  RunProtected(
-      [](void* context) {
-        auto& f = *static_cast<Frame*>(context);
-        f.result = f.callable();
-      },
-      &frame);
+  } frame{function, {Values...}, Result{}};
+  static_assert((std::is_trivially_destructible_v<Arguments> && ...),
+                "an argument of a protected call must be trivially destructible");
+  static_assert(std::is_trivially_destructible_v<Result>,
+                "the result of a protected call must be trivially destructible");
+  static_assert(std::is_trivially_destructible_v<Frame>);
+  ProtectedBody const body = [](void* Context) {
+    auto& f = *static_cast<Frame*>(Context);
+    f.result = std::apply(f.call, f.arguments);
+  };
+  void* const context = &frame;
+  RunProtected(body, context);  // the untyped form: the non-template is preferred
   return frame.result;
 }
 

@@ -24,11 +24,9 @@ constexpr std::uint16_t WithoutReservedBit(std::uint16_t ControlWord) {
 
 // x87 control word precision control (significand width) and rounding control fields.
 inline constexpr std::uint16_t PrecisionControl = 0x0300;
-inline constexpr std::uint16_t DoublePrecision = 0x0200;    // 53-bit significand
 inline constexpr std::uint16_t ExtendedPrecision = 0x0300;  // 64-bit significand
 inline constexpr std::uint16_t RoundingControl = 0x0C00;
 inline constexpr std::uint16_t RoundToNearest = 0x0000;
-inline constexpr std::uint16_t RoundTowardZero = 0x0C00;
 
 // Bit 12 (infinity control) has no effect since the 80387; the program keeps it set.
 inline constexpr std::uint16_t InfinityControl = 0x1000;
@@ -47,21 +45,13 @@ static_assert(ConversionControlWord == 0x133F);
 
 // x87 status word flags.
 inline constexpr std::uint16_t InvalidFlag = 0x0001;
-inline constexpr std::uint16_t DivisionByZeroFlag = 0x0004;
 inline constexpr std::uint16_t OverflowFlag = 0x0008;
-inline constexpr std::uint16_t ErrorSummaryFlag = 0x0080;
-
-// The x87 tag word with all eight registers empty.
-inline constexpr std::uint16_t EmptyTagWord = 0xFFFF;
 
 // MXCSR exception masks (bits 7 to 12) and exception flags (the low six bits).
 inline constexpr std::uint32_t MxcsrInvalidMask = 1u << 7;
 inline constexpr std::uint32_t MxcsrDivisionByZeroMask = 1u << 9;
 inline constexpr std::uint32_t MxcsrOverflowMask = 1u << 10;
 inline constexpr std::uint32_t MxcsrFlags = 0x3Fu;
-
-inline constexpr std::uint32_t MxcsrAllMasks = 0x3Fu << 7;
-inline constexpr std::uint32_t MxcsrRoundDown = 1u << 13;
 
 // The three SSE exceptions unmasked inside a library call, as on the x87 unit.
 inline constexpr std::uint32_t MxcsrFailureMasks =

@@ -1,5 +1,9 @@
 #pragma once
 
+// The number text of the operand and result fields. One direction a file: the separator
+// and key filter (number_text.cpp), reading a float (parse_float.cpp), reading an integer
+// (parse_integer.cpp), writing a result (format_result.cpp).
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,8 +20,9 @@ struct ConversionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Leaves Key as it is when it may reach an operand field (backspace, comma, digit) and
-// turns it into '\0', which the field discards, otherwise.
+// Leaves Key as it is when it may reach an operand field (backspace, digit, the current
+// decimal separator) and turns it into '\0', which the field discards, otherwise: a fraction
+// is typed with the separator the parse reads.
 void FilterOperandKey(char& Key);
 
 // A decimal number in the current decimal separator: spaces, an optional sign, digits with

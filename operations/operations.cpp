@@ -12,7 +12,7 @@ namespace {
 // Rounds to the nearest double under the program's mode: a value too large for a double
 // raises the overflow exception, which the protected call turns into a ProcessorFault.
 double NarrowToDouble(Extended Value) {
-  return RunProtected([Value] { return static_cast<double>(Value); });
+  return RunProtected([](Extended Wide) { return static_cast<double>(Wide); }, Value);
 }
 
 double ReadLibraryOperand(const TextField& Field, OperandParse Parse) {
@@ -47,7 +47,7 @@ void RunTwoOperandOperation(TwoOperandFunction LibraryFunction, TextField& LeftF
   RunGuarded(ResultField, [&] {
     double const left = ReadLibraryOperand(LeftField, OperandParse::Float);
     double const right = ReadLibraryOperand(RightField, OperandParse::Float);
-    Extended const result = RunProtected([=] { return LibraryFunction(right, left); });
+    Extended const result = RunProtected(LibraryFunction, right, left);
     ResultField.SetText(FormatResult(result));
   });
 }
@@ -56,7 +56,7 @@ void RunOneOperandFunction(OneOperandFunction LibraryFunction, OperandParse Pars
                            TextField& OperandField, TextField& ResultField) {
   RunGuarded(ResultField, [&] {
     double const operand = ReadLibraryOperand(OperandField, Parse);
-    Extended const result = RunProtected([=] { return LibraryFunction(operand); });
+    Extended const result = RunProtected(LibraryFunction, operand);
     ResultField.SetText(FormatResult(result));
   });
 }

@@ -17,7 +17,8 @@ using OneOperandFunction = Extended (*)(double Operand);
 enum class OperandParse { Float, Integer };  // ParseOperandFloat or ParseOperandInteger
 
 // Reads both operand texts, has the library compute, writes the result text; after any
-// failure beeps and writes ErrorText instead. Nothing escapes.
+// failure beeps and writes ErrorText instead: the beep and the text are the failure's whole
+// report, no exception escapes (only the forced unwind of a thread the library ends).
 void RunTwoOperandOperation(TwoOperandFunction LibraryFunction, TextField& LeftField,
                             TextField& RightField, TextField& ResultField);
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "x87_test_constants.h"
+
 // What a library function saw on entry.
 struct BoundaryObservation {
   int calls;

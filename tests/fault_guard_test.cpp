@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fault_library.h"
 #include "operations/floating_point.h"
 
 namespace {
@@ -38,11 +39,40 @@ TEST_F(FaultGuard, UnmasksSseExceptionsOnlyInsideTheCall) {
 }
 
 TEST_F(FaultGuard, NarrowingBeyondTheDoubleRangeIsAFault) {
+  auto const narrow = [](long double Value) { return static_cast<double>(Value); };
   volatile long double const huge = 1e400L;
-  EXPECT_THROW(RunProtected([&] { return static_cast<double>(huge); }), ProcessorFault);
+  EXPECT_THROW(RunProtected(narrow, huge), ProcessorFault);
   EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord);
   volatile long double const tiny = 1e-400L;
-  EXPECT_EQ(RunProtected([&] { return static_cast<double>(tiny); }), 0.0) << "underflow is masked";
+  EXPECT_EQ(RunProtected(narrow, tiny), 0.0) << "underflow is masked";
+}
+
+// Every kind of fault a library can raise inside the call comes back as a ProcessorFault
+// that names it, and the guard holds for the next call.
+TEST_F(FaultGuard, EachKindOfFaultInsideTheCallIsCaughtAndNamed) {
+  const struct {
+    const char* name;
+    long double (*call)();
+    const char* message;
+  } cases[] = {
+      {"SIGFPE", [] { return X87DivisionByZero(0.0, 1.0); },
+       "floating-point exception in a protected call"},
+      {"SIGSEGV", [] { return NullPointerWrite(0.0, 1.0); },
+       "access violation in a protected call"},
+      {"SIGSEGV on the stack's end", [] { return StackOverflow(0.0, 1.0); },
+       "access violation in a protected call"},
+      {"SIGBUS", [] { return BusError(0.0, 1.0); }, "bus error in a protected call"},
+      {"SIGILL", [] { return IllegalInstruction(0.0); }, "illegal instruction in a protected call"},
+  };
+  for (const auto& c : cases) {
+    try {
+      RunProtected(c.call);
+      ADD_FAILURE() << c.name << " was not raised";
+    } catch (const ProcessorFault& fault) {
+      EXPECT_STREQ(fault.what(), c.message) << c.name;
+    }
+    EXPECT_EQ(operations::ReadControlWord(), operations::ProgramControlWord) << c.name;
+  }
 }
 
 TEST_F(FaultGuard, AFaultOutsideAnyProtectedCallStillKillsTheProcess) {

@@ -1,6 +1,8 @@
 #include "fault_library.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <csignal>
@@ -10,6 +12,7 @@
 
 #include "operations/floating_point.h"
 #include "x87_environment.h"
+#include "x87_test_constants.h"
 
 namespace {
 
@@ -51,6 +54,19 @@ long double SumLeavingRegisters(double Right, double Left) {
   long double result;
   asm volatile("fldt %1" : "=t"(result) : "m"(sum) : "memory");
   return result;
+}
+
+// A page mapped from an empty file: the file has no byte behind it, so touching it raises
+// SIGBUS. Made once; the faulting call cannot unmap it.
+volatile const char* PageBeyondTheFile() {
+  static volatile const char* const page = [] {
+    int const file = memfd_create("empty", 0);
+    void* const mapped = mmap(nullptr, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), PROT_READ,
+                              MAP_SHARED, file, 0);
+    close(file);  // the mapping keeps the file
+    return mapped == MAP_FAILED ? nullptr : static_cast<volatile const char*>(mapped);
+  }();
+  return page;
 }
 
 // The signals the guard catches.
@@ -114,6 +130,11 @@ long double NullPointerWrite(double, double) {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
   return 0;
+}
+
+long double BusError(double, double) {
+  ++calls;
+  return PageBeyondTheFile()[0];
 }
 
 long double StackOverflow(double, double) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Library functions that fail or misbehave in every way a library can, for the guard to
-// catch or undo. All take the two operands of a two-operand operation.
+// catch or undo. Those of one parameter stand for a one-operand function, the others for a
+// two-operand operation.
 extern "C" {
 int FaultCalls();  // how many of the functions below were entered
 long double X87DivisionByZero(double Right, double Left);
@@ -10,6 +11,7 @@ long double ExceptionPendingAtReturn(double Right, double Left);
 long double SseInvalidOperation(double Right, double Left);
 long double SseOverflow(double Right, double Left);
 long double NullPointerWrite(double Right, double Left);
+long double BusError(double Right, double Left);  // reads a mapped page beyond its file
 long double StackOverflow(double Right, double Left);
 long double IllegalInstruction(double Operand);
 long double ThrowsBadAlloc(double Right, double Left);

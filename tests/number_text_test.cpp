@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ios>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "operations/floating_point.h"
 #include "operations/power_of_ten.h"
 #include "rounding_boundaries.h"
+#include "x87_test_constants.h"
 
 namespace {
 
@@ -47,6 +51,27 @@ TEST_F(NumberText, FilterPassesDigitsCommaAndBackspaceOnly) {
     operations::FilterOperandKey(key);
     bool const passes = code == 8 || code == ',' || (code >= '0' && code <= '9');
     EXPECT_EQ(key, passes ? static_cast<char>(code) : '\0') << "code " << code;
+  }
+}
+
+// The separator that passes is the one in force, the one the parse reads: under a comma
+// locale the point is refused, under a point locale the comma.
+TEST_F(NumberText, FilterPassesTheSeparatorInForceAndRefusesTheOther) {
+  const struct {
+    char separator;
+    char key;
+    bool passes;
+  } cases[] = {
+      {',', ',', true},  {',', '.', false}, {',', '7', true},  {',', '\b', true},
+      {'.', '.', true},  {'.', ',', false}, {'.', '7', true},  {'.', '\b', true},
+      {'.', 'e', false}, {'.', '-', false}, {'.', '/', false}, {',', '+', false},
+  };
+  for (const auto& c : cases) {
+    DecimalSeparatorGuard const separator(c.separator);
+    char key = c.key;
+    operations::FilterOperandKey(key);
+    EXPECT_EQ(key, c.passes ? c.key : '\0')
+        << "key " << static_cast<int>(c.key) << " under '" << c.separator << "'";
   }
 }
 
@@ -367,49 +392,83 @@ TEST_F(NumberText, FormatResultAtTheRoundingBoundaries) {
   }
 }
 
-// Against the exact decimal expansion of random values: the first 18 digits rounded, then
-// 15 by the 16th digit alone. Values whose 16th to 19th digits lie at the rounding edge,
-// where the scaling's last bit may decide, are left out here; the boundary table holds them
-// where the scaling is exact.
+// The text FormatResult must give for a value, worked out from its exact decimal expansion,
+// or nothing for a value it is not to be judged on. On the exact digits the two roundings
+// (18 digits, then 15 by the 16th) come to one rule: the 15 leading digits go up by one when
+// the 16th to 19th digits are 4995 or more. Values whose exact digits lie within the
+// scaling's error of that edge are left out: up to three table factors and three products,
+// each rounded to 64 bits, bound the error by 6 x 2^-64 of the value. So are values shown in
+// plain notation, which the table cases hold.
+std::optional<std::string> ExpectedFromExactDigits(Extended Value) {
+  constexpr int ExactDigits = 60;  // printf rounds the 60th; the first 22 are the exact ones
+  constexpr int Leading = 15;
+  constexpr int TailDigits = 7;                                     // the 16th to the 22nd
+  constexpr long RoundsUpFrom = 4995000;                            // 4995 in the 16th to 19th
+  constexpr double TailsPerValue = 1e22;                            // the value in tail units
+  constexpr double ScalingError = 6 * 0x1p-64 * TailsPerValue;      // about 3.3 tail units
+  constexpr unsigned long long LeadingLimit = 1000000000000000ull;  // 10^15
+
+  char exact[96];
+  std::snprintf(exact, sizeof exact, "%.*Le", ExactDigits - 1, Value);  // d.ddd...e+XX
+  std::string const digits = exact[0] + std::string(exact + 2, ExactDigits - 1);
+  int decimalExponent = std::atoi(std::strchr(exact, 'e') + 1) + 1;  // 10^(D-1) <= x < 10^D
+  long const tail = std::stol(digits.substr(Leading, TailDigits));
+  if (static_cast<double>(std::labs(tail - RoundsUpFrom)) <= ScalingError) return std::nullopt;
+
+  unsigned long long leading = std::stoull(digits.substr(0, Leading));
+  if (tail >= RoundsUpFrom) ++leading;
+  if (leading == LeadingLimit) {  // 999...9 went up to the next power of ten
+    leading /= 10;
+    ++decimalExponent;
+  }
+  if (decimalExponent <= 15 && decimalExponent >= -3) return std::nullopt;
+  std::string shown = std::to_string(leading);
+  while (shown.size() > 1 && shown.back() == '0') shown.pop_back();
+  std::string expected = shown.substr(0, 1);
+  if (shown.size() > 1) expected += "," + shown.substr(1);
+  return expected + "E" + std::to_string(decimalExponent - 1);
+}
+
+// Random values over the whole range, against their exact digits.
 TEST_F(NumberText, FormatResultAgreesWithTheExactDigits) {
   std::mt19937_64 random(4932);
   int compared = 0;
   for (int i = 0; i < 100000; ++i) {
     auto const exponent = static_cast<std::uint16_t>(1 + random() % (AllOnes - 1));
-    std::uint64_t const significand = random() | Integer;
-    Extended const value = ExtendedFromBits(exponent, significand);
-
-    char exact[64];
-    std::snprintf(exact, sizeof exact, "%.39Le", value);  // d.ddd...e+XX, exact to 40 digits
-    std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 39);
-    int decimalExponent = std::atoi(std::strchr(exact, 'e') + 1) + 1;
-    int const tail = std::stoi(digits.substr(15, 4));
-    if (tail >= 4990 && tail <= 5010) continue;
-    if (digits.substr(15, 4) == "9999") continue;
-
-    // 18 digits, nearest (the exact tail decides), then 15 by the 16th digit.
-    unsigned long long n = std::stoull(digits.substr(0, 18));
-    if (digits[18] >= '5') ++n;
-    if (n == 1000000000000000000ull) {
-      n /= 10;
-      ++decimalExponent;
-    }
-    unsigned long long leading = n / 1000 + (n % 1000 >= 500 ? 1 : 0);
-    if (leading == 1000000000000000ull) {
-      leading /= 10;
-      ++decimalExponent;
-    }
-    std::string shown = std::to_string(leading);
-    while (shown.size() > 1 && shown.back() == '0') shown.pop_back();
-    std::string expected = shown.substr(0, 1);
-    if (shown.size() > 1) expected += "," + shown.substr(1);
-    if (decimalExponent > 15 || decimalExponent < -3) {
-      expected += "E" + std::to_string(decimalExponent - 1);
-      EXPECT_EQ(FormatResult(value), expected) << exact;
+    Extended const value = ExtendedFromBits(exponent, random() | Integer);
+    if (std::optional<std::string> const expected = ExpectedFromExactDigits(value)) {
+      EXPECT_EQ(FormatResult(value), *expected) << std::hexfloat << value;
       ++compared;
     }
   }
   EXPECT_GT(compared, 90000);
+}
+
+// Values whose 16th to 19th digits lie next to the rounding edges, at every scale: the
+// nearest extended value to random leading digits, an edge, random digits after it and a
+// random exponent. 4990 and 4991 must go down, 4998 to 5000 up (with rounding by the 16th
+// digit alone or by 18 digits alone either side would go wrong), 9999 up into the 15th
+// digit. Where the scaling is not exact, only the exact digits tell the outcome.
+TEST_F(NumberText, FormatResultAgreesWithTheExactDigitsNextToTheRoundingEdges) {
+  constexpr const char* Edges[] = {"4990", "4991", "4998", "4999", "5000", "9999"};
+  constexpr int LargestExponent = 4900;
+  std::mt19937_64 random(4995);
+  int compared = 0;
+  constexpr int Values = 20000;
+  for (int i = 0; i < Values; ++i) {
+    std::string text = std::to_string(1 + random() % 9);
+    while (text.size() < 15) text += static_cast<char>('0' + random() % 10);
+    text += Edges[random() % std::size(Edges)];
+    for (int digit = 0; digit < 5; ++digit) text += static_cast<char>('0' + random() % 10);
+    text += "e" + std::to_string(static_cast<int>(random() % (2 * LargestExponent + 1)) -
+                                 LargestExponent);
+    Extended const value = std::strtold(text.c_str(), nullptr);
+    if (std::optional<std::string> const expected = ExpectedFromExactDigits(value)) {
+      EXPECT_EQ(FormatResult(value), *expected) << text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, Values * 85 / 100);  // 4991 and 4998 reach into the scaling's error
 }
 
 // A finite value's text reads back to a value with the same text.

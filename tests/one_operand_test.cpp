@@ -10,6 +10,7 @@
 #include "libraries/library_functions.h"
 #include "operation_fixture.h"
 #include "operations/operations.h"
+#include "x87_test_constants.h"
 
 namespace {
 

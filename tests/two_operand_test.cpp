@@ -14,6 +14,7 @@
 #include "operation_fixture.h"
 #include "operations/operations.h"
 #include "x87_environment.h"
+#include "x87_test_constants.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST_P(LibraryMisbehaviour, ShowsItsOutcomeAndTheGuardStillHolds) {
   ExpectProgramState("after the misbehaving library");
   std::uint64_t const beepsBefore = Beeps();
 
-  const TwoOperandFunction faults[] = {Divide, NullPointerWrite, StackOverflow};
+  const TwoOperandFunction faults[] = {Divide, NullPointerWrite, BusError, StackOverflow};
   for (TwoOperandFunction const fault : faults) {
     Run(fault, "1", "0");
     EXPECT_EQ(result.text, "Error");
@@ -246,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisbehavingLibrary{"SseInvalidOperation", SseInvalidOperation},
         MisbehavingLibrary{"SseOverflow", SseOverflow},
         MisbehavingLibrary{"NullPointerWrite", NullPointerWrite},
+        MisbehavingLibrary{"BusError", BusError},
         MisbehavingLibrary{"StackOverflow", StackOverflow},
         MisbehavingLibrary{"ThrowsBadAlloc", ThrowsBadAlloc},
         MisbehavingLibrary{"ThrowsAnInteger", ThrowsAnInteger},

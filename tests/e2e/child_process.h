@@ -43,7 +43,6 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  pid_t Pid() const { return pid_; }
   void Signal(int Number) const { kill(pid_, Number); }
 
   // The wait status once the process has ended, or nothing if it is still running after

@@ -108,7 +108,7 @@ class Desktop : public ::testing::Test {
     free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
   }
 
-  // An environment variable for the program, beside the locale.
+  // An environment variable for the program; LC_ALL takes the place of the usual C.UTF-8.
   void SetProgramVariable(const std::string& Name, const std::string& Value) {
     programVariables_.emplace_back(Name, Value);
   }
@@ -145,8 +145,9 @@ class Desktop : public ::testing::Test {
     std::vector<std::string> command = std::move(Launcher);
     command.push_back(Installed.ExecutablePath());
     command.insert(command.end(), Arguments.begin(), Arguments.end());
-    std::vector<std::pair<std::string, std::string>> variables = programVariables_;
-    variables.emplace_back("LC_ALL", "C.UTF-8");
+    // The test's own variables come last: its LC_ALL, if it sets one, wins.
+    std::vector<std::pair<std::string, std::string>> variables = {{"LC_ALL", "C.UTF-8"}};
+    variables.insert(variables.end(), programVariables_.begin(), programVariables_.end());
     program_ = std::make_unique<ChildProcess>(command, variables, Installed.ErrorsPath());
     std::string const id =
         Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "compiled_locale.h"
+#include "temporary_folder.h"
+
 namespace {
 
 std::string const StartSettings = "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=0\n";
@@ -62,6 +65,29 @@ TEST_F(Desktop, SettingsWrittenByHandChangeNothingAtTheNextStart) {
   EXPECT_EQ(FieldText(Edit3), "0") << "both operands start at 0";
 }
 
+// Under a point locale the point is the separator typed, read and shown, and the comma is
+// refused.
+TEST_F(Desktop, UnderAPointLocaleAFractionIsTypedWithThePoint) {
+  TemporaryFolder locales;
+  CompileLocale("en_US", locales.Path(), "en_US.UTF-8");
+  ASSERT_TRUE(std::filesystem::exists(locales.Path() / "en_US.UTF-8"))
+      << "localedef could not build en_US.UTF-8";
+  SetProgramVariable("LOCPATH", locales.Path().string());
+  SetProgramVariable("LC_ALL", "en_US.UTF-8");
+  InstalledProgram program;
+  ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
+  Type("1.5");
+  Key("Tab");
+  Type("2");
+  Click(Plus);
+  EXPECT_EQ(FieldText(Edit3), "3.5");
+
+  Click(Edit2);
+  Type(",");  // refused: the right operand stays 2
+  Click(Plus);
+  EXPECT_EQ(FieldText(Edit3), "3.5");
+}
+
 // ---- Ways the program ends, and what each leaves in Config.ini ----------------------
 
 // One thing a person does in the window.
@@ -95,9 +121,9 @@ const Ending Endings[] = {
      "; mine\n[Other]\nkept=yes\n",
      false,
      {},
-     {ClickOn(Edit1), Press("BackSpace"), ClickOn(Edit2), Press("End"), Write(",5"), ClickOn(More)},
+     {ClickOn(Edit1), Press("BackSpace"), ClickOn(Edit2), Press("End"), Write(".5"), ClickOn(More)},
      true,
-     "; mine\n[Other]\nkept=yes\n[FORM]\nHeight=208\n[VALUE]\nEdit1=\nEdit2=0,5\nEdit4=0\n"},
+     "; mine\n[Other]\nkept=yes\n[FORM]\nHeight=208\n[VALUE]\nEdit1=\nEdit2=0.5\nEdit4=0\n"},
     {"CloseWritesTheHiddenEdit4Too",
      std::nullopt,
      false,
