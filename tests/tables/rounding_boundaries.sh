@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Writes tests/rounding_boundaries.h to standard output: extended values whose digits lie at
+# Writes tests/tables/rounding_boundaries.h to standard output: extended values whose digits lie at
 # the edges of the result's two roundings, and the text each must show, worked out by `bc`
 # from the value's exact decimal expansion with whole numbers only.
-#   bash tests/rounding_boundaries.sh | diff - tests/rounding_boundaries.h
+#   bash tests/tables/rounding_boundaries.sh | diff - tests/tables/rounding_boundaries.h
 set -euo pipefail
 shopt -s extglob
 

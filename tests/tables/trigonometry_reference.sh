@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Writes tests/trigonometry_reference.h to standard output: the sine and cosine of each
+# Writes tests/tables/trigonometry_reference.h to standard output: the sine and cosine of each
 # angle below to 60 decimals, as `bc -l` computes them at scale=60.
-#   bash tests/trigonometry_reference.sh | diff - tests/trigonometry_reference.h
+#   bash tests/tables/trigonometry_reference.sh | diff - tests/tables/trigonometry_reference.h
 set -euo pipefail
 
 # Small angles; whole numbers near a multiple of pi (22, 355, 103993 and the like,
