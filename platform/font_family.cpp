@@ -60,7 +60,8 @@ void ResolveMissingFamilyAsFontconfigDoes(const QString& Family) {
   if (installed.contains(Family, Qt::CaseInsensitive)) return;
   for (const QString& substitute : FontconfigSubstitutes(Family)) {
     if (installed.contains(substitute, Qt::CaseInsensitive)) {
-      QPlatformFontDatabase::registerAliasToFontFamily(substitute, Family);
+      const QString& alias = Family;  // the name asked for becomes another name of the substitute
+      QPlatformFontDatabase::registerAliasToFontFamily(substitute, alias);
       return;
     }
   }
