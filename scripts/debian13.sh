@@ -147,7 +147,10 @@ step "copy the tree" copy_source
 step "set up (scripts/setup.sh test)" inside "bash scripts/setup.sh test"
 step "versions" inside 'grep PRETTY_NAME /etc/os-release; g++ --version | head -n 1; dpkg-query -W qt6-base-dev; clang --version | head -n 1'
 step "build (default preset)" inside "cmake --preset default >/dev/null && cmake --build --preset default"
-step "test (ctest --preset default)" inside "ctest --preset default -j2 --output-on-failure"
+# A test that fails is run once more before the step fails: the end-to-end test on weston with
+# XWayland has failed once in about ten runs here, under the load of the parallel run only,
+# and the host's run before this one runs every test once, with no second chance.
+step "test (ctest --preset default)" inside "ctest --preset default -j2 --output-on-failure --repeat until-pass:2"
 step "build the fuzzers (clang)" inside "cmake --preset fuzz >/dev/null && cmake --build --preset fuzz"
 step "package and lintian (scripts/package.sh)" inside "bash scripts/package.sh"
 say "all steps passed in $((SECONDS - started)) s"
