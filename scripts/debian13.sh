@@ -147,9 +147,10 @@ step "copy the tree" copy_source
 step "set up (scripts/setup.sh test)" inside "bash scripts/setup.sh test"
 step "versions" inside 'grep PRETTY_NAME /etc/os-release; g++ --version | head -n 1; dpkg-query -W qt6-base-dev; clang --version | head -n 1'
 step "build (default preset)" inside "cmake --preset default >/dev/null && cmake --build --preset default"
-# A test that fails is run once more before the step fails: the end-to-end test on weston with
-# XWayland has failed once in about ten runs here, under the load of the parallel run only,
-# and the host's run before this one runs every test once, with no second chance.
+# A test that fails is run once more before the step fails: here the end-to-end test on
+# weston with XWayland has lost a key typed right after a Tab in two of three runs of the
+# whole suite, under the parallel run's load only (never alone, never on the host, whose run
+# before this one gives every test one chance). Drop this once that test waits for the focus.
 step "test (ctest --preset default)" inside "ctest --preset default -j2 --output-on-failure --repeat until-pass:2"
 step "build the fuzzers (clang)" inside "cmake --preset fuzz >/dev/null && cmake --build --preset fuzz"
 step "package and lintian (scripts/package.sh)" inside "bash scripts/package.sh"
