@@ -245,6 +245,17 @@ WindowView InFrameWindow(QRect Client, QRect FrameWindow, int Border) {
   return view;
 }
 
+// The same view, where the window system keeps the window's place to itself (Wayland).
+WindowView PlaceUnknown(WindowView View) {
+  View.placeKnown = false;
+  return View;
+}
+
+WindowView OnScreen(WindowView View, QSize Size) {
+  View.screen = Size;
+  return View;
+}
+
 const ViewsCase ViewsCases[] = {
     // Reparented into a frame window the window manager has yet to size: no frame yet.
     {"frame_window_not_yet_around_the_window",
@@ -255,6 +266,15 @@ const ViewsCase ViewsCases[] = {
       Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
       Reported({279, 154, 241, 128}, {1500, 20, 1, 1})},
      {}},
+    // Wider than a portrait screen, though not as wide as the screen is high.
+    {"frame_wider_than_a_portrait_screen_ignored",
+     {OnScreen(Reported({279, 154, 241, 128}, {550, 20, 550, 1}), {1024, 1280})},
+     {}},
+    // The client area's place is unknown, not at 0,0 or wherever the view says: never moved.
+    {"place_unknown_never_moved",
+     {PlaceUnknown(Reported({279, 154, 241, 107}, {1, 20, 1, 1})),
+      PlaceUnknown(Reported({279, 154, 241, 107}, {1, 20, 1, 1}))},
+     {"resize 241x107"}},
     // A frame report before the map gives the height; the place waits for the map.
     {"report_before_the_map",
      {[] {
@@ -280,6 +300,17 @@ const ViewsCase ViewsCases[] = {
      {InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2),
       InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2)},
      {"resize 241x97", "move 281,156"}},
+    // A screen pixel off either way is at the place: settled, so the user's move stays.
+    {"a_pixel_below_the_place_then_moved_by_the_user",
+     {Reported({280, 175, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    {"a_pixel_right_of_the_place_then_moved_by_the_user",
+     {Reported({281, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    // The client area a pixel below the place explains the corner as well as at it.
+    {"client_area_a_pixel_below_the_place",
+     {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 280,173"}},
     // The client area put at the place with the frame outside it: one move mends it.
     {"client_area_put_at_the_place",
      {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
