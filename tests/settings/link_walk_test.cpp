@@ -124,4 +124,34 @@ TEST(LinkWalk, LinksOfFoldersAndFilesAreFollowedOnlyWhereTheKernelWouldFollowThe
   }
 }
 
+// A chain of Length links in Folder, each to the next and the last to Target: the name of
+// its first link.
+std::string PlantChain(const TemporaryFolder& Folder, int Length, const std::string& Target) {
+  auto link = [](int Hop) { return "link-" + std::to_string(Hop); };
+  for (int hop = 1; hop <= Length; ++hop) {
+    std::filesystem::create_symlink(hop == Length ? Target : link(hop + 1), Folder / link(hop));
+  }
+  return link(1);
+}
+
+// The kernel follows forty links in one path and fails the forty-first; so does the walk.
+TEST(LinkWalk, FollowsAsManyLinksAsTheKernelAndNoMore) {
+  constexpr int KernelLinkLimit = 40;
+  for (int const length : {KernelLinkLimit - 1, KernelLinkLimit, KernelLinkLimit + 1}) {
+    TemporaryFolder const folder;
+    WriteFile(folder / "settings.ini", "[FORM]\n");
+    std::string const path = folder / PlantChain(folder, length, "settings.ini");
+    bool const kernelFollows = access(path.c_str(), F_OK) == 0;
+    ASSERT_EQ(kernelFollows, length <= KernelLinkLimit) << length << " links";
+    try {
+      settings::Target const target(settings::RealSystemCalls(), path);
+      EXPECT_TRUE(kernelFollows) << length << " links followed";
+      EXPECT_TRUE(SameFolder(target.Folder(), folder.Path())) << length << " links";
+      EXPECT_EQ(target.Name(), "settings.ini") << length << " links";
+    } catch (const std::exception& error) {
+      EXPECT_FALSE(kernelFollows) << length << " links: " << error.what();
+    }
+  }
+}
+
 }  // namespace

@@ -186,6 +186,25 @@ TEST_F(ProfileWriter, RefusedWritesLeaveTheFileAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(folder / "New.ini"));
 }
 
+// The superuser may write any file, but the program leaves alone one that no one may write:
+// a write bit of the owner, the group or the others lets it write.
+TEST_F(ProfileWriter, TheSuperuserWritesAFileAnyWriteBitAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "the bits of others speak only to the superuser";
+  struct Row {
+    mode_t mode;
+    bool written;
+  };
+  constexpr Row Rows[] = {{0644, true}, {0464, true}, {0446, true}, {0444, false}};
+  for (const Row& row : Rows) {
+    std::string const before = "[FORM]\nHeight=1\n";
+    WriteFile(file, before);
+    ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+    EXPECT_EQ(WriteProfileString(file, "FORM", "Height", "2"), row.written) << std::oct << row.mode;
+    EXPECT_EQ(ReadFile(file), row.written ? "[FORM]\nHeight=2\n" : before) << std::oct << row.mode;
+    EXPECT_EQ(Permissions(file), row.mode) << std::oct << row.mode;
+  }
+}
+
 TEST_F(ProfileWriter, NamesAndValuesEndAtTheirFirstNul) {
   EXPECT_TRUE(WriteProfileString(file, "VALUE\0junk"s, "Edit2\0junk"s, "a\0b"s));
   EXPECT_TRUE(WriteProfileString(file, "VALUE", "Edit4", "\0b"s));
@@ -364,25 +383,31 @@ TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
   constexpr uid_t Writer = 1234;
   constexpr gid_t OldGroup = 5678;
   constexpr gid_t WritersGroup = 1111;
+  constexpr mode_t Shared = 0666;
+  // Set-user-ID and set-group-ID, which a change of owner clears: the bits come after it.
+  constexpr mode_t SetIds = 06755;
   struct Row {
     const char* what;
     User writer;
+    mode_t mode;
     uid_t user;
     gid_t group;
   };
   Row const rows[] = {
-      {"the superuser keeps both", {0, 0, {}}, OldUser, OldGroup},
+      {"the superuser keeps both", {0, 0, {}}, Shared, OldUser, OldGroup},
+      {"the superuser keeps both and the set-ID bits", {0, 0, {}}, SetIds, OldUser, OldGroup},
       {"a member of the group keeps the group",
        {Writer, WritersGroup, {OldGroup}},
+       Shared,
        Writer,
        OldGroup},
-      {"an outsider keeps neither", {Writer, WritersGroup, {}}, Writer, WritersGroup},
+      {"an outsider keeps neither", {Writer, WritersGroup, {}}, Shared, Writer, WritersGroup},
   };
   chmod(folder.Path().c_str(), 0777);
   for (const Row& row : rows) {
     WriteFile(file, "[FORM]\nHeight=1\n");
     ASSERT_EQ(chown(file.c_str(), OldUser, OldGroup), 0);
-    chmod(file.c_str(), 0666);  // a shared file
+    chmod(file.c_str(), row.mode);
     EXPECT_TRUE(WritesAs(row.writer, [&] {
       return WriteProfileString(file, "FORM", "Height", "2");
     })) << row.what;
@@ -391,7 +416,7 @@ TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
     EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << row.what;
     EXPECT_EQ(status.st_uid, row.user) << row.what;
     EXPECT_EQ(status.st_gid, row.group) << row.what;
-    EXPECT_EQ(status.st_mode & 07777, 0666u) << row.what;
+    EXPECT_EQ(status.st_mode & 07777, row.mode) << row.what;
   }
 }
 
