@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "decimal_separator_guard.h"
+#include "extended_bits.h"
 #include "fake_field.h"
 #include "libraries/library_functions.h"
+#include "library_reference.h"
 #include "operation_fixture.h"
 #include "operations/number_text.h"
 #include "operations/operations.h"
@@ -81,6 +83,22 @@ TEST_F(OpExtra, SineAndCosineOfWholeNumberAnglesAgainstTheReference) {
   std::cout << "largest error of Sinus and Cosinus: " << largest << " ulp of extended\n";
   RecordProperty("LargestUlpError", std::to_string(largest));
   EXPECT_LT(largest, 2.0);
+}
+
+// Both libraries called as the program calls them, on operands where a swapped order, a
+// rounding to double or a rounding more or less gives another last bit.
+class LibraryResults : public OperationTest {};
+
+TEST_F(LibraryResults, TwoOperandFunctionsToTheLastBit) {
+  for (const TwoOperandReference& row : TwoOperandReferences) {
+    EXPECT_TRUE(SameBits(row.function(row.right, row.left), row.result)) << row.call;
+  }
+}
+
+TEST_F(LibraryResults, OneOperandFunctionsToTheLastBit) {
+  for (const OneOperandReference& row : OneOperandReferences) {
+    EXPECT_TRUE(SameBits(row.function(row.operand), row.result)) << row.call;
+  }
 }
 
 }  // namespace
