@@ -37,7 +37,8 @@ build_conditions() {
   echo "umask: $(umask)"
   echo "folder: $PWD"
   echo "file times: $(stat --format=%Y CMakeLists.txt)"
-  echo "locale: $(locale charmap 2>/dev/null) $(locale -k decimal_point 2>/dev/null)"
+  # The conventions, not the name: a locale that is not there is C's under any name.
+  echo "locale: $(locale -k decimal_point mon 2>/dev/null | tr '\n' ' ')"
   echo "time zone: $(date +%z)"
 }
 export -f build_conditions
