@@ -189,7 +189,7 @@ TEST_F(ProfileWriter, RefusedWritesLeaveTheFileAsItWas) {
 // The superuser may write any file, but the program leaves alone one that no one may write:
 // a write bit of the owner, the group or the others lets it write.
 TEST_F(ProfileWriter, TheSuperuserWritesAFileAnyWriteBitAllows) {
-  if (geteuid() != 0) GTEST_SKIP() << "the bits of others speak only to the superuser";
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser, whom the kernel lets write any file";
   struct Row {
     mode_t mode;
     bool written;
