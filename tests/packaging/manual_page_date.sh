@@ -13,7 +13,7 @@ history_made_at() {
   local history=$work/history
   git init -q "$history"
   GIT_COMMITTER_DATE=$1 git -C "$history" -c user.name=Calculator -c user.email=calculator@example.org \
-    commit -q --allow-empty -m "One commit"
+    -c commit.gpgSign=false commit -q --allow-empty -m "One commit"
   echo "$history/.git"
 }
 
