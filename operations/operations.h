@@ -17,8 +17,10 @@ using OneOperandFunction = Extended (*)(double Operand);
 enum class OperandParse { Float, Integer };  // ParseOperandFloat or ParseOperandInteger
 
 // Reads both operand texts, has the library compute, writes the result text; after any
-// failure beeps and writes ErrorText instead: the beep and the text are the failure's whole
-// report, no exception escapes (only the forced unwind of a thread the library ends).
+// failure in those steps beeps and writes ErrorText instead, and the beep and the text are
+// the failure's whole report. What escapes is the forced unwind of a thread the library ends,
+// and a failure of the report itself (the beep, or writing ErrorText), which the caller
+// handles.
 void RunTwoOperandOperation(TwoOperandFunction LibraryFunction, TextField& LeftField,
                             TextField& RightField, TextField& ResultField);
 

@@ -49,8 +49,9 @@ bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view
 // The change that sets Key to Value in Section of the text, by the rules WriteProfileString
 // states, or nothing when the key holds the value already. The text is read front to back,
 // ChunkSize bytes at a time, once (the part after its last LF twice), and no further than
-// the change needs. Throws NotSingleByteText for a UTF-16 or UTF-32 byte-order mark or a NUL
-// byte before the place of the change.
+// the change needs. Throws NotSingleByteText for a UTF-16 or UTF-32 byte-order mark, or for a
+// NUL byte on any line it reads: those before the change's place and the line the change is
+// made on or after.
 std::optional<Change> FindChange(ByteSource& Text, std::string_view Section, std::string_view Key,
                                  std::string_view Value, std::size_t ChunkSize);
 

@@ -31,13 +31,14 @@ namespace settings {
 // Returns false, with the file as it was, when a link on the way is not followed, the file
 // or its folder cannot be written (permission bits that allow no writing count as read-only
 // for every user), the disk is full or the file-size limit reached, memory runs out, the
-// file is not a single-byte text (a UTF-16 or UTF-32 byte-order mark, or a NUL before the
-// key), or a name or the value could not be found again as written: a line break anywhere,
-// "]" in the section name, "=" in the key name or "[" or ";" at its start. Any other call
-// to the system that fails fails the write too, with the file as it was; but for the flush
-// of the folder after the rename, which leaves the new file that may not last. Without
-// failing the write, a call that a signal interrupts is made again, the lock that cannot
-// be had leaves the write unlocked, and leftovers that cannot be removed stay.
+// file is not a single-byte text (a UTF-16 or UTF-32 byte-order mark, or a NUL on a line up
+// to and including the key's), or a name or the value could not be found again as
+// written: a line break anywhere, "]" in the section name, "=" in the key name or "[" or ";"
+// at its start. Any other call to the system that fails fails the write too, with the file
+// as it was; but for the flush of the folder after the rename, which leaves the new file that
+// may not last. Without failing the write, a call that a signal interrupts is made again, the
+// lock that cannot be had leaves the write unlocked, and leftovers that cannot be removed
+// stay.
 bool WriteProfileString(const std::string& Path, std::string_view Section, std::string_view Key,
                         std::string_view Value) noexcept;
 

@@ -210,7 +210,7 @@ TEST_F(NumberText, ParseFloatFollowsTheSeparator) {
   EXPECT_THROW(ParseOperandFloat("1,5"), ConversionError);
 }
 
-// Up to 19 digits, at most 27 after the separator, and no exponent: the nearest value.
+// Up to 19 digits, any number of them after the separator, and no exponent: the nearest value.
 TEST_F(NumberText, ParseFloatShortTextsAreCorrectlyRounded) {
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 20000; ++i) {
