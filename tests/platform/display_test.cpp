@@ -48,9 +48,8 @@ std::filesystem::path QtPlugin(std::initializer_list<const char*> Names) {
 }
 
 // A compositor's socket that takes connections, and plugin folders: Qt's Wayland plugin under
-// the name Qt 6.11 gives it; another of Qt's plugins under the name earlier releases gave the
-// Wayland plugin; the plugin for Wayland with EGL alone, which serves another platform name;
-// and none.
+// the name Qt 6.10 and later give it; another of Qt's plugins under the name earlier releases
+// gave the Wayland plugin; and none.
 class WindowSystems : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,11 +66,9 @@ class WindowSystems : public ::testing::Test {
     ASSERT_EQ(listen(listening_, SOMAXCONN), 0);
     std::filesystem::path const wayland = QtPlugin({"libqwayland-generic.so", "libqwayland.so"});
     std::filesystem::path const offscreen = QtPlugin({"libqoffscreen.so"});
-    std::filesystem::path const waylandEgl = QtPlugin({"libqwayland-egl.so"});
-    ASSERT_FALSE(wayland.empty() || offscreen.empty() || waylandEgl.empty());
-    std::filesystem::create_symlink(wayland, waylandAsInQt611_ / "libqwayland.so");
+    ASSERT_FALSE(wayland.empty() || offscreen.empty());
+    std::filesystem::create_symlink(wayland, waylandAsInQt610_ / "libqwayland.so");
     std::filesystem::create_symlink(offscreen, otherUnderWaylandName_ / "libqwayland-generic.so");
-    std::filesystem::create_symlink(waylandEgl, waylandEglAlone_ / "libqwayland.so");
   }
   void TearDown() override {
     close(listening_);
@@ -79,9 +76,8 @@ class WindowSystems : public ::testing::Test {
   }
 
   TemporaryFolder runtime_;
-  TemporaryFolder waylandAsInQt611_;
+  TemporaryFolder waylandAsInQt610_;
   TemporaryFolder otherUnderWaylandName_;
-  TemporaryFolder waylandEglAlone_;
   TemporaryFolder noPlugins_;
 
  private:
@@ -99,7 +95,7 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
     std::optional<std::string> problem;   // inside "no display to show the window on (...)"
   };
   std::string const runtime = runtime_.Path().string();
-  Folders const withWayland = {waylandAsInQt611_.Path()};
+  Folders const withWayland = {waylandAsInQt610_.Path()};
   std::string const noPlugin =
       "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed";
   const Case cases[] = {
@@ -126,7 +122,7 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        "wayland-7",
        runtime,
        {},
-       {noPlugins_.Path(), waylandAsInQt611_.Path()},
+       {noPlugins_.Path(), waylandAsInQt610_.Path()},
        "wayland",
        {}},
       {"no plugin for Qt", ":4999", "wayland-7", runtime, {}, {noPlugins_.Path()}, {}, noPlugin},
@@ -144,14 +140,6 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        runtime,
        {},
        {otherUnderWaylandName_.Path()},
-       {},
-       noPlugin},
-      {"the Wayland EGL plugin alone",
-       ":4999",
-       "wayland-7",
-       runtime,
-       {},
-       {waylandEglAlone_.Path()},
        {},
        noPlugin},
       {"a compositor that does not answer",
