@@ -4,10 +4,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
+#include <QString>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -15,7 +22,10 @@ namespace {
 
 constexpr const char* X11Platform = "xcb";
 constexpr const char* WaylandPlatform = "wayland";
-constexpr const char* WaylandPlugin = "libqwayland-generic.so";
+// What a platform plugin's metadata names as the interface it serves; the version Qt appends
+// changes with the interface, not with the plugin.
+constexpr const char* PlatformPluginInterface =
+    "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface";
 
 std::string Variable(const char* Name) {
   const char* value = std::getenv(Name);
@@ -53,6 +63,34 @@ bool WaylandCompositorAnswers(const std::string& Display) {
   return answers;
 }
 
+// Whether the plugin File serves Platform, by the keys of its metadata, which Qt reads to pick
+// the plugin for a platform whatever the file is named. Reading them loads nothing.
+bool PluginServes(const QString& File, const QString& Platform) {
+  if (!QLibrary::isLibrary(File)) return false;
+  QJsonObject const metadata = QPluginLoader(File).metaData();
+  if (!metadata.value(QLatin1String("IID"))
+           .toString()
+           .startsWith(QLatin1String(PlatformPluginInterface))) {
+    return false;
+  }
+  const QJsonArray keys =
+      metadata.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+  return std::any_of(keys.begin(), keys.end(), [&Platform](const QJsonValue& Key) {
+    return Key.toString().compare(Platform, Qt::CaseInsensitive) == 0;
+  });
+}
+
+bool QtHasPlatform(const std::vector<std::filesystem::path>& PluginFolders,
+                   const QString& Platform) {
+  for (const std::filesystem::path& folder : PluginFolders) {
+    QDir const plugins(QString::fromStdString(folder.string()));
+    for (const QString& name : plugins.entryList(QDir::Files)) {
+      if (PluginServes(plugins.filePath(name), Platform)) return true;
+    }
+  }
+  return false;
+}
+
 // Why the X server cannot be had, or nothing where it can.
 std::optional<std::string> X11Problem() {
   std::string const display = Variable("DISPLAY");
@@ -62,12 +100,11 @@ std::optional<std::string> X11Problem() {
 }
 
 // Why a Wayland compositor cannot be had, or nothing where it can.
-std::optional<std::string> WaylandProblem(const std::filesystem::path& PlatformPlugins) {
+std::optional<std::string> WaylandProblem(const PluginFolderList& PluginFolders) {
   std::string const display = Variable("WAYLAND_DISPLAY");
   if (display.empty()) return "WAYLAND_DISPLAY is not set";
   if (!WaylandCompositorAnswers(display)) return "cannot connect to WAYLAND_DISPLAY=" + display;
-  std::error_code ignored;
-  if (!std::filesystem::exists(PlatformPlugins / WaylandPlugin, ignored)) {
+  if (!QtHasPlatform(PluginFolders(), QLatin1String(WaylandPlatform))) {
     return "Qt's Wayland plugin is not installed";
   }
   return std::nullopt;
@@ -79,7 +116,17 @@ std::string Unshowable(const std::string& Why) {
 
 }  // namespace
 
-std::optional<std::string> ChooseWindowSystem(const std::filesystem::path& PlatformPlugins) {
+std::vector<std::filesystem::path> QtPlatformPluginFolders() {
+  std::vector<std::filesystem::path> folders;
+  std::string const chosen = Variable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!chosen.empty()) folders.emplace_back(chosen);
+  for (const QString& path : QCoreApplication::libraryPaths()) {
+    folders.push_back(std::filesystem::path(path.toStdString()) / "platforms");
+  }
+  return folders;
+}
+
+std::optional<std::string> ChooseWindowSystem(const PluginFolderList& PluginFolders) {
   // The platform's name comes before its options ("xcb:option=value").
   std::string chosen = Variable("QT_QPA_PLATFORM");
   chosen = chosen.substr(0, chosen.find(':'));
@@ -94,7 +141,7 @@ std::optional<std::string> ChooseWindowSystem(const std::filesystem::path& Platf
     setenv("QT_QPA_PLATFORM", X11Platform, 1);
     return std::nullopt;
   }
-  std::optional<std::string> const wayland = WaylandProblem(PlatformPlugins);
+  std::optional<std::string> const wayland = WaylandProblem(PluginFolders);
   if (!wayland) {
     setenv("QT_QPA_PLATFORM", WaylandPlatform, 1);
     return std::nullopt;

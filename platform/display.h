@@ -1,18 +1,28 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // Chooses the window system the toolkit starts on, where the user has not chosen one with
 // QT_QPA_PLATFORM: the X server DISPLAY names, where it answers (on a Wayland desktop that is
 // XWayland, which alone lets the window keep its place); else the Wayland compositor
-// WAYLAND_DISPLAY names, where it answers and Qt's Wayland plugin is among PlatformPlugins.
+// WAYLAND_DISPLAY names, where it answers and Qt has a plugin for its "wayland" platform in one
+// of the folders PluginFolders returns, as the plugins' metadata say (the files' names differ
+// between Qt releases). PluginFolders is called only then: asking Qt for its library paths
+// fixes them before it starts.
 // Returns why the window cannot be shown, in a few words that name what was tried; nothing
 // when it can, or when the user has chosen another platform than X11, which the toolkit
-// checks itself.
-std::optional<std::string> ChooseWindowSystem(const std::filesystem::path& PlatformPlugins);
+// checks itself. It runs before the toolkit starts, and starts nothing of it.
+using PluginFolderList = std::function<std::vector<std::filesystem::path>()>;
+std::optional<std::string> ChooseWindowSystem(const PluginFolderList& PluginFolders);
+
+// The folders Qt looks for its platform plugins in, in its order: QT_QPA_PLATFORM_PLUGIN_PATH,
+// then "platforms" in each of its library paths (QT_PLUGIN_PATH's, then its own).
+std::vector<std::filesystem::path> QtPlatformPluginFolders();
 
 }  // namespace platform

@@ -14,8 +14,8 @@ run_packages=(
   # building (Qt's own -dev package brings its tools and OpenGL headers; pkg-config finds
   # the X library the window talks to directly)
   cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev
-  # Qt's platform layer and fontconfig, which resolve the window font's family
-  qt6-base-private-dev libfontconfig-dev
+  # fontconfig, which resolves the window font's family
+  libfontconfig-dev
   # running: the translations of Qt's own texts, and Qt's Wayland plugin for desktops with no
   # X server
   qt6-translations-l10n qt6-wayland

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 #include <QIcon>
-#include <QLibraryInfo>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
@@ -37,17 +35,13 @@ void EndOnWindowSystemFailure(QtMsgType Type, const QMessageLogContext& Context,
   std::_Exit(1);
 }
 
-std::filesystem::path PlatformPlugins() {
-  return std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) /
-         "platforms";
-}
-
 }  // namespace
 
 // The toolkit gets the program's name only: the program takes no arguments, and none of the
 // toolkit's own options (-reverse, -geometry, -platform, ...) may change the window.
 Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) : argv{ProgramName, nullptr} {
-  if (std::optional<std::string> const problem = platform::ChooseWindowSystem(PlatformPlugins())) {
+  if (std::optional<std::string> const problem =
+          platform::ChooseWindowSystem(&platform::QtPlatformPluginFolders)) {
     throw NoDisplay(*problem);
   }
   operations::LoadFloatingPointMode();

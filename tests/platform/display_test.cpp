@@ -1,6 +1,7 @@
 // The choice of window system from the environment the program starts in, where no X server
-// answers: a Wayland compositor is taken where it answers and Qt can reach it, and otherwise
-// the one line names what was tried. (Reachable X servers are the end-to-end tests' part.)
+// answers: a Wayland compositor is taken where it answers and Qt has a plugin to reach it,
+// whatever that plugin's file is named, and otherwise the one line names what was tried.
+// (Reachable X servers are the end-to-end tests' part.)
 #include "platform/display.h"
 
 #include <sys/socket.h>
@@ -9,10 +10,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include <QLibraryInfo>
 #include <gtest/gtest.h>
 
 #include "temporary_folder.h"
@@ -35,8 +36,20 @@ void SetVariable(const char* Name, const std::optional<std::string>& Value) {
   }
 }
 
-// A compositor's socket that takes connections, and a plugin folder with or without Qt's
-// Wayland plugin.
+// Qt's own platform plugin, under the first of Names that its plugin folder holds.
+std::filesystem::path QtPlugin(std::initializer_list<const char*> Names) {
+  std::filesystem::path const folder =
+      std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) /
+      "platforms";
+  for (const char* name : Names) {
+    if (std::filesystem::exists(folder / name)) return folder / name;
+  }
+  return {};
+}
+
+// A compositor's socket that takes connections, and plugin folders: Qt's Wayland plugin under
+// the name Qt 6.10 and later give it; another of Qt's plugins under the name earlier releases
+// gave the Wayland plugin; and none.
 class WindowSystems : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,8 +61,14 @@ class WindowSystems : public ::testing::Test {
     std::string const path = runtime_ / "wayland-7";
     std::memcpy(address.sun_path, path.c_str(), path.size());
     ASSERT_EQ(bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listening_, 4), 0);
-    std::ofstream(withPlugin_ / "libqwayland-generic.so") << "a plugin";
+    // Nothing accepts: each row that reaches the compositor leaves its connection waiting, and
+    // a full queue would hold the next connect.
+    ASSERT_EQ(listen(listening_, SOMAXCONN), 0);
+    std::filesystem::path const wayland = QtPlugin({"libqwayland-generic.so", "libqwayland.so"});
+    std::filesystem::path const offscreen = QtPlugin({"libqoffscreen.so"});
+    ASSERT_FALSE(wayland.empty() || offscreen.empty());
+    std::filesystem::create_symlink(wayland, waylandAsInQt610_ / "libqwayland.so");
+    std::filesystem::create_symlink(offscreen, otherUnderWaylandName_ / "libqwayland-generic.so");
   }
   void TearDown() override {
     close(listening_);
@@ -57,8 +76,9 @@ class WindowSystems : public ::testing::Test {
   }
 
   TemporaryFolder runtime_;
-  TemporaryFolder withPlugin_;
-  TemporaryFolder withoutPlugin_;
+  TemporaryFolder waylandAsInQt610_;
+  TemporaryFolder otherUnderWaylandName_;
+  TemporaryFolder noPlugins_;
 
  private:
   int listening_ = -1;
@@ -66,40 +86,68 @@ class WindowSystems : public ::testing::Test {
 };
 
 TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
+  using Folders = std::vector<std::filesystem::path>;
   struct Case {
     const char* name;
     std::optional<std::string> display, wayland, runtime, chosen;
-    bool plugin;
+    Folders plugins;
     std::optional<std::string> platform;  // what QT_QPA_PLATFORM is afterwards
     std::optional<std::string> problem;   // inside "no display to show the window on (...)"
   };
   std::string const runtime = runtime_.Path().string();
+  Folders const withWayland = {waylandAsInQt610_.Path()};
+  std::string const noPlugin =
+      "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed";
   const Case cases[] = {
       {"nothing set",
        {},
        {},
        runtime,
        {},
-       true,
+       withWayland,
        {},
        "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
-      {"a compositor alone", {}, "wayland-7", runtime, {}, true, "wayland", {}},
-      {"a compositor by path", {}, runtime + "/wayland-7", {}, {}, true, "wayland", {}},
-      {"an X server that does not answer", ":4999", "wayland-7", runtime, {}, true, "wayland", {}},
-      {"no plugin for Qt",
+      {"a compositor alone", {}, "wayland-7", runtime, {}, withWayland, "wayland", {}},
+      {"a compositor by path", {}, runtime + "/wayland-7", {}, {}, withWayland, "wayland", {}},
+      {"an X server that does not answer",
        ":4999",
        "wayland-7",
        runtime,
        {},
-       false,
+       withWayland,
+       "wayland",
+       {}},
+      {"the plugin in a later folder",
+       ":4999",
+       "wayland-7",
+       runtime,
        {},
-       "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed"},
+       {noPlugins_.Path(), waylandAsInQt610_.Path()},
+       "wayland",
+       {}},
+      {"no plugin for Qt", ":4999", "wayland-7", runtime, {}, {noPlugins_.Path()}, {}, noPlugin},
+      {"no plugin folder",
+       ":4999",
+       "wayland-7",
+       runtime,
+       {},
+       {runtime_.Path() / "none"},
+       {},
+       noPlugin},
+      {"another plugin under the Wayland plugin's name",
+       ":4999",
+       "wayland-7",
+       runtime,
+       {},
+       {otherUnderWaylandName_.Path()},
+       {},
+       noPlugin},
       {"a compositor that does not answer",
        {},
        "wayland-8",
        runtime,
        {},
-       true,
+       withWayland,
        {},
        "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-8"},
       {"no runtime folder to find it in",
@@ -107,12 +155,19 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        "wayland-7",
        {},
        {},
-       true,
+       withWayland,
        {},
        "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-7"},
-      {"X chosen by the user", {}, "wayland-7", runtime, "xcb", true, "xcb", "DISPLAY is not set"},
-      {"another platform chosen", {}, {}, {}, "offscreen", true, "offscreen", {}},
-      {"Wayland chosen", ":4999", {}, {}, "wayland", false, "wayland", {}},
+      {"X chosen by the user",
+       {},
+       "wayland-7",
+       runtime,
+       "xcb",
+       withWayland,
+       "xcb",
+       "DISPLAY is not set"},
+      {"another platform chosen", {}, {}, {}, "offscreen", withWayland, "offscreen", {}},
+      {"Wayland chosen", ":4999", {}, {}, "wayland", {noPlugins_.Path()}, "wayland", {}},
   };
   for (const Case& each : cases) {
     SetVariable("DISPLAY", each.display);
@@ -120,7 +175,7 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
     SetVariable("XDG_RUNTIME_DIR", each.runtime);
     SetVariable("QT_QPA_PLATFORM", each.chosen);
     std::optional<std::string> const problem =
-        platform::ChooseWindowSystem(each.plugin ? withPlugin_.Path() : withoutPlugin_.Path());
+        platform::ChooseWindowSystem([&each] { return each.plugins; });
     EXPECT_EQ(Variable("QT_QPA_PLATFORM"), each.platform) << each.name;
     std::optional<std::string> const expected =
         each.problem ? std::optional("no display to show the window on (" + *each.problem + ")")
