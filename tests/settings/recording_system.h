@@ -109,7 +109,7 @@ class RecordingSystem : public settings::SystemCalls {
       call.name = opened->second.name;
       call.writing = opened->second.writing;
     }
-    struct stat status {};
+    struct stat status = {};
     if (fstat(File, &status) == 0) {
       call.device = status.st_dev;
       call.inode = status.st_ino;
