@@ -156,11 +156,12 @@ copy_source() {
 }
 
 # Runs a command in the copied tree inside the chroot, with a clean environment as a login
-# there has.
+# there has; only the build's parallelism comes along from here, for a machine that is shared.
 inside() {
   chroot "$chroot_dir" /usr/bin/env -i HOME=/root USER=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${CI:+CI=$CI} ${source_date:+SOURCE_DATE_EPOCH=$source_date} \
+    ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
     bash -c "cd /root/calculator && $1"
 }
 
