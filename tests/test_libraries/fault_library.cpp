@@ -33,7 +33,7 @@ int calls = 0;
 // the call is never counted. The fence keeps the count ahead of it, as it would have to be
 // for a signal handler.
 void CountCall() {
-  CountCall();
+  ++calls;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
