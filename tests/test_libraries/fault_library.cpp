@@ -27,11 +27,11 @@ using operations::ProgramControlWord;
 
 int calls = 0;
 
-// Counts a call to a stand-in before the stand-in does what it is there for. Most of them
-// fault, and a fault is not a call to the compiler: without the fence it may move the count
-// past the division, store or instruction that traps (g++ 16 does for the SSE division), and
-// the call is never counted. The fence keeps the count ahead of it, as it would have to be
-// for a signal handler.
+// Counts a call to a stand-in ahead of what the stand-in is there to do. Most of them trap,
+// and the compiler does not know that a division or a store can end the function: without the
+// fence it may move the count past the instruction that traps (g++ 16 does, past the SSE
+// division), and the call goes uncounted. The fence orders the count before it, as for a
+// signal handler that reads it.
 void CountCall() {
   ++calls;
   std::atomic_signal_fence(std::memory_order_seq_cst);
