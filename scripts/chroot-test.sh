@@ -146,7 +146,6 @@ source_date=${SOURCE_DATE_EPOCH:-$(git -C "$source_tree" log -1 --format=%ct 2>/
 copy_source() {
   mkdir -p "$copy"
   find "$copy" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-  $keep_chroot || rm -rf "$copy/build"
   tar -C "$source_tree" --exclude=./build --exclude=./.git -c . | tar -C "$copy" -x
   git -C "$copy" init --quiet
   git -C "$copy" add --all
