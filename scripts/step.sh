@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Named, timed steps for the scripts that run long sequences (.ci/run, scripts/chroot-test.sh).
 # Sourced, not run. A step runs its command in the script's own shell, so that `set -e` still
 # stops inside a function the step calls; when it fails the script ends, and its EXIT trap
