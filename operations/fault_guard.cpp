@@ -74,7 +74,7 @@ void OnFault(int Signal, siginfo_t*, void*) {
 }
 
 void InstallFaultHandlers() {
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);

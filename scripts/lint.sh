@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each release brings its own clang; the verdict is meant to be the same with every one.
+echo "lint: $(clang-format --version); $(clang-tidy --version | grep -m 1 -i version)"
+
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the calculator needs, and only those that are missing. Safe to
-# run again. Debian 12 (bookworm) and 13 (trixie) are the releases it is tested on.
+# run again. Debian 12 (bookworm) and 13 (trixie) are the releases it is tested on; 14 (forky,
+# still in testing) is checked now and then.
 #   bash scripts/setup.sh        what building and running the program needs (scripts/run.sh)
 #   bash scripts/setup.sh test   that, and what the tests, benchmarks, fuzzers, house style and
 #                                the Debian package need (scripts/test.sh)
@@ -54,10 +55,10 @@ if ! command -v apt-get >/dev/null; then
   exit 1
 fi
 
-# os-release names the release; Debian 12 and 13 are the ones the calculator is tested on.
+# os-release names the release by its code name, which testing has before it has a number.
 os_release() { (. /etc/os-release 2>/dev/null && echo "${!1:-}") || true; }
-if [[ "$(os_release ID)" != debian || ! "$(os_release VERSION_ID)" =~ ^(12|13)$ ]]; then
-  echo "setup: Debian 12 and 13 are the releases tested; trying this one ($(os_release PRETTY_NAME))" >&2
+if [[ "$(os_release ID)" != debian || ! "$(os_release VERSION_CODENAME)" =~ ^(bookworm|trixie|forky)$ ]]; then
+  echo "setup: Debian 12, 13 and 14 are the releases tested; trying this one ($(os_release PRETTY_NAME))" >&2
 fi
 
 missing=()

@@ -9,7 +9,7 @@ namespace settings {
 namespace {
 
 void RemoveIfRegularFile(SystemCalls& System, int Folder, const char* Name) {
-  struct stat status {};
+  struct stat status = {};
   if (Retried([&] { return System.StatusAt(Folder, Name, status); }) == 0 &&
       S_ISREG(status.st_mode)) {
     Retried([&] { return System.UnlinkAt(Folder, Name); });

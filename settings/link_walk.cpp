@@ -19,7 +19,7 @@ constexpr int MaximumLinkHops = 40;
 // Whether the kernel's protected_symlinks rule follows a link in Folder: in a sticky folder
 // that everyone may write, only a link of this user's own or of the folder's owner.
 bool MayFollow(SystemCalls& System, int Folder, const struct stat& Link) {
-  struct stat folder {};
+  struct stat folder = {};
   if (System.Status(Folder, folder) != 0) ThrowSystemError("fstat");
   constexpr mode_t Shared = S_ISVTX | S_IWOTH;
   return (folder.st_mode & Shared) != Shared || Link.st_uid == geteuid() ||
@@ -56,7 +56,7 @@ int OpenFolder(SystemCalls& System, int From, const char* Name) {
 
 // Whether Name in Folder is a link, and its status then; a missing name is none.
 std::optional<struct stat> LinkStatus(SystemCalls& System, int Folder, const std::string& Name) {
-  struct stat status {};
+  struct stat status = {};
   if (Retried([&] { return System.StatusAt(Folder, Name.c_str(), status); }) != 0) {
     if (errno == ENOENT) return std::nullopt;
     ThrowSystemError("fstatat");

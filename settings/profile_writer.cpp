@@ -30,7 +30,7 @@ bool Writable(SystemCalls& System, int Folder, const std::string& Name, const st
 
 // Whether the file may be replaced: it is missing, or a regular file that may be written.
 bool MayReplace(SystemCalls& System, const Target& File) {
-  struct stat status {};
+  struct stat status = {};
   if (Retried([&] { return System.StatusAt(File.Folder(), File.Name().c_str(), status); }) != 0) {
     return errno == ENOENT;
   }
@@ -38,7 +38,7 @@ bool MayReplace(SystemCalls& System, const Target& File) {
 }
 
 bool FolderWritable(SystemCalls& System, const Target& File) {
-  struct stat status {};
+  struct stat status = {};
   return Retried([&] { return System.Status(File.Folder(), status); }) == 0 &&
          Writable(System, File.Folder(), ".", status);
 }
@@ -63,7 +63,7 @@ bool WriteKey(SystemCalls& System, const std::string& Path, std::string_view Sec
   if (old.Get() < 0 && errno != ENOENT) return false;
   std::optional<struct stat> oldStatus;
   if (old.Get() >= 0) {
-    struct stat status {};
+    struct stat status = {};
     if (Retried([&] { return System.Status(old.Get(), status); }) != 0 ||
         !S_ISREG(status.st_mode)) {
       return false;

@@ -87,7 +87,7 @@ void TryChangeOwner(SystemCalls& System, int File, uid_t User, gid_t Group) {
 void TakeOwnershipAndMode(SystemCalls& System, int File, const struct stat& Old) {
   constexpr auto KeepUser = static_cast<uid_t>(-1);
   constexpr auto KeepGroup = static_cast<gid_t>(-1);
-  struct stat now {};
+  struct stat now = {};
   if (Retried([&] { return System.Status(File, now); }) != 0) ThrowSystemError("fstat");
   if (now.st_gid != Old.st_gid) TryChangeOwner(System, File, KeepUser, Old.st_gid);
   if (now.st_uid != Old.st_uid) TryChangeOwner(System, File, Old.st_uid, KeepGroup);

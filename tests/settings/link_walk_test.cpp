@@ -74,8 +74,8 @@ class Tree {
 
 // Whether Folder is the folder at Path.
 bool SameFolder(int Folder, const std::string& Path) {
-  struct stat held {};
-  struct stat expected {};
+  struct stat held = {};
+  struct stat expected = {};
   return fstat(Folder, &held) == 0 && stat(Path.c_str(), &expected) == 0 &&
          held.st_dev == expected.st_dev && held.st_ino == expected.st_ino;
 }

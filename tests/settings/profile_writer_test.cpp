@@ -33,13 +33,13 @@ class ProfileWriter : public ::testing::Test {
 };
 
 ino_t Inode(const std::string& Path) {
-  struct stat status {};
+  struct stat status = {};
   stat(Path.c_str(), &status);
   return status.st_ino;
 }
 
 mode_t Permissions(const std::string& Path) {
-  struct stat status {};
+  struct stat status = {};
   stat(Path.c_str(), &status);
   return status.st_mode & 07777;
 }
@@ -411,7 +411,7 @@ TEST_F(ProfileWriter, OwnerAndGroupAreKeptEachWhereTheWriterMay) {
     EXPECT_TRUE(WritesAs(row.writer, [&] {
       return WriteProfileString(file, "FORM", "Height", "2");
     })) << row.what;
-    struct stat status {};
+    struct stat status = {};
     stat(file.c_str(), &status);
     EXPECT_EQ(ReadFile(file), "[FORM]\nHeight=2\n") << row.what;
     EXPECT_EQ(status.st_uid, row.user) << row.what;

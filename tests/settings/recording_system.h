@@ -16,9 +16,13 @@
 
 // One call the writer made to the system.
 struct Call {
-  std::string what{};    // the C library's name of it
-  std::string name{};    // the name handed over, or the one the descriptor was opened by
-  std::string to{};      // a rename's new name
+  // g++ wants these initialisers, for the designated initialisers that leave a member out;
+  // newer clang-tidy calls them redundant.
+  // NOLINTBEGIN(readability-redundant-member-init)
+  std::string what{};  // the C library's name of it
+  std::string name{};  // the name handed over, or the one the descriptor was opened by
+  std::string to{};    // a rename's new name
+  // NOLINTEND(readability-redundant-member-init)
   bool writing = false;  // a call through a descriptor opened for writing
   dev_t device = 0;      // the file a descriptor is of, for fsync
   ino_t inode = 0;
@@ -109,7 +113,7 @@ class RecordingSystem : public settings::SystemCalls {
       call.name = opened->second.name;
       call.writing = opened->second.writing;
     }
-    struct stat status {};
+    struct stat status = {};
     if (fstat(File, &status) == 0) {
       call.device = status.st_dev;
       call.inode = status.st_ino;

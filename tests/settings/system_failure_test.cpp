@@ -124,7 +124,7 @@ class Setting {
       return ::testing::AssertionFailure() << "torn: " << content;
     }
     if (!kind_.existing) return ::testing::AssertionSuccess();
-    struct stat now {};
+    struct stat now = {};
     stat(file_.c_str(), &now);
     if ((now.st_mode & 07777) != OldMode || now.st_uid != old_.st_uid ||
         now.st_gid != old_.st_gid) {
@@ -156,7 +156,7 @@ class Setting {
   const Scenario& kind_;
   TemporaryFolder folder_;
   std::string file_ = folder_ / "Config.ini";
-  struct stat old_ {};
+  struct stat old_ = {};
 };
 
 std::vector<Call> CallsOfAWrite(const Scenario& Kind) {
@@ -202,8 +202,8 @@ TEST(ProfileWriterSystemFailures, TheReplacementIsFlushedBeforeTheRenameAndTheFo
     RecordingSystem system;
     if (kind.kernelCopyError != 0) system.FailEvery("copy_file_range", kind.kernelCopyError);
     ASSERT_TRUE(WriteProfileString(system, file, "VALUE", "Edit1", "2")) << kind.what;
-    struct stat replacement {};
-    struct stat parent {};
+    struct stat replacement = {};
+    struct stat parent = {};
     stat(file.c_str(), &replacement);
     stat(folder.Path().c_str(), &parent);
 

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cfloat>
 #include <csignal>
 #include <cstdint>
@@ -25,6 +26,16 @@ using operations::PrecisionMask;
 using operations::ProgramControlWord;
 
 int calls = 0;
+
+// Counts a call to a stand-in ahead of what the stand-in is there to do. Most of them trap,
+// and the compiler does not know that a division or a store can end the function: without the
+// fence it may move the count past the instruction that traps (g++ 16 does, past the SSE
+// division), and the call goes uncounted. The fence orders the count before it, as for a
+// signal handler that reads it.
+void CountCall() {
+  ++calls;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
 constexpr int FaultSignalNumbers[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
@@ -84,13 +95,13 @@ extern "C" {
 int FaultCalls() { return calls; }
 
 long double X87DivisionByZero(double, double Left) {
-  ++calls;
+  CountCall();
   volatile long double zero = 0.0L;
   return static_cast<long double>(Left) / zero;
 }
 
 long double X87InvalidOperation(double) {
-  ++calls;
+  CountCall();
   volatile long double minusOne = -1.0L;
   return __builtin_sqrtl(minusOne);
 }
@@ -98,7 +109,7 @@ long double X87InvalidOperation(double) {
 // Returns 1 in ST(0) with a division by zero flagged and unmasked, but not yet raised: the
 // next waiting x87 instruction, in the caller, raises it.
 long double ExceptionPendingAtReturn(double, double) {
-  ++calls;
+  CountCall();
   long double one;
   X87Environment environment;
   asm volatile(
@@ -112,54 +123,54 @@ long double ExceptionPendingAtReturn(double, double) {
 }
 
 long double SseInvalidOperation(double, double) {
-  ++calls;
+  CountCall();
   volatile double zero = 0.0;
   double const quotient = zero / zero;  // divsd
   return quotient;
 }
 
 long double SseOverflow(double, double) {
-  ++calls;
+  CountCall();
   volatile double largest = DBL_MAX;
   double const product = largest * largest;  // mulsd
   return product;
 }
 
 long double NullPointerWrite(double, double) {
-  ++calls;
+  CountCall();
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
   return 0;
 }
 
 long double BusError(double, double) {
-  ++calls;
+  CountCall();
   return PageBeyondTheFile()[0];
 }
 
 long double StackOverflow(double, double) {
-  ++calls;
+  CountCall();
   return Recurse(0);
 }
 
 long double IllegalInstruction(double) {
-  ++calls;
+  CountCall();
   asm volatile("ud2");
   return 0;
 }
 
 long double ThrowsBadAlloc(double, double) {
-  ++calls;
+  CountCall();
   throw std::bad_alloc();
 }
 
 long double ThrowsAnInteger(double, double) {
-  ++calls;
+  CountCall();
   throw 42;
 }
 
 long double FaultOnWorkerThread(double Right, double Left) {
-  ++calls;
+  CountCall();
   std::thread([] {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
@@ -168,7 +179,7 @@ long double FaultOnWorkerThread(double Right, double Left) {
 }
 
 long double SseUnderflow(double Right, double Left) {
-  ++calls;
+  CountCall();
   volatile double smallest = DBL_MIN;
   volatile double const denormal = smallest / 3.0;  // divsd
   static_cast<void>(denormal);
@@ -176,57 +187,57 @@ long double SseUnderflow(double Right, double Left) {
 }
 
 long double LeavesOneRegister(double Right, double Left) {
-  ++calls;
+  CountCall();
   return SumLeavingRegisters<1>(Right, Left);
 }
 
 long double LeavesEightRegisters(double Right, double Left) {
-  ++calls;
+  CountCall();
   return SumLeavingRegisters<7>(Right, Left);
 }
 
 long double MasksAllExceptions(double Right, double Left) {
-  ++calls;
+  CountCall();
   LoadControlWord(ConversionControlWord);
   return CorrectSum(Right, Left);
 }
 
 long double SetsDoublePrecision(double Right, double Left) {
-  ++calls;
+  CountCall();
   long double const sum = CorrectSum(Right, Left);
   LoadControlWord((ProgramControlWord & ~PrecisionControl) | DoublePrecision);
   return sum;
 }
 
 long double UnmasksPrecision(double Right, double Left) {
-  ++calls;
+  CountCall();
   long double const sum = CorrectSum(Right, Left);
   LoadControlWord(ProgramControlWord & ~PrecisionMask);
   return sum;
 }
 
 long double ChangesMxcsr(double Right, double Left) {
-  ++calls;
+  CountCall();
   std::uint32_t const allMasksRoundDown = operations::MxcsrAllMasks | operations::MxcsrRoundDown;
   asm volatile("ldmxcsr %0" : : "m"(allMasksRoundDown) : "memory");
   return CorrectSum(Right, Left);
 }
 
 long double ResetsFaultHandlers(double Right, double Left) {
-  ++calls;
+  CountCall();
   for (int const signal : FaultSignalNumbers) std::signal(signal, SIG_DFL);
   return CorrectSum(Right, Left);
 }
 
 long double BlocksFaultSignals(double Right, double Left) {
-  ++calls;
+  CountCall();
   sigset_t const signals = FaultSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   return CorrectSum(Right, Left);
 }
 
 long double DisablesAlternateStack(double Right, double Left) {
-  ++calls;
+  CountCall();
   stack_t disabled{};
   disabled.ss_flags = SS_DISABLE;
   sigaltstack(&disabled, nullptr);
@@ -234,14 +245,14 @@ long double DisablesAlternateStack(double Right, double Left) {
 }
 
 long double SetsDirectionFlag(double Right, double Left) {
-  ++calls;
+  CountCall();
   long double const sum = CorrectSum(Right, Left);
   asm volatile("std" : : : "memory");
   return sum;
 }
 
 long double ExitsThread(double, double) {
-  ++calls;
+  CountCall();
   pthread_exit(nullptr);
 }
 

@@ -1,0 +1,26 @@
+# shellcheck shell=bash
+# Named, timed steps for the scripts that run long sequences (.ci/run, scripts/chroot-test.sh).
+# Sourced, not run. A step runs its command in the script's own shell, so that `set -e` still
+# stops inside a function the step calls; when it fails the script ends, and its EXIT trap
+# calls report_failed_step, which names the step that failed and how long it had run.
+#   step_prefix="CI: "; trap report_failed_step EXIT
+#   step "build" cmake --build --preset default
+
+step_prefix=${step_prefix:-}
+current_step=""
+current_step_started=0
+
+step() {
+  current_step=$1
+  current_step_started=$SECONDS
+  shift
+  echo "$step_prefix== $current_step"
+  "$@"
+  echo "$step_prefix$current_step: $((SECONDS - current_step_started)) s"
+  current_step=""
+}
+
+report_failed_step() {
+  [[ -n "$current_step" ]] || return 0
+  echo "${step_prefix}step \"$current_step\" failed after $((SECONDS - current_step_started)) s" >&2
+}
