@@ -279,20 +279,31 @@ void QtWindowSystem::PinTakenSize() {
 qreal QtWindowSystem::DevicePixelRatio() const { return window_.devicePixelRatioF(); }
 
 // The native window exists from the show on, before it is mapped: on X the frame report is asked
-// for then; elsewhere Qt tells of the window's changes.
+// for then.
 void QtWindowSystem::BeforeFirstMap() {
-  if (x11_) {
-    x11_->client = static_cast<xcb_window_t>(window_.winId());
-    x11_->RequestFrameReport();
-  } else if (QWindow* const handle = window_.windowHandle()) {
+  x11_->client = static_cast<xcb_window_t>(window_.winId());
+  x11_->RequestFrameReport();
+}
+
+// Off X the platform knows the frame it draws once it has made the window visible, within the show
+// and before the window system has asked for a first frame: the client size it leaves is asked
+// for then, as a window of a fixed size asks for its own. Asked for as the first frame is drawn, a
+// size of the window's own would go with the first configuration's geometry, which a compositor
+// takes for a geometry outside the buffer. From then on Qt tells of the window's changes.
+void QtWindowSystem::BeforeFirstFrame() {
+  if (QWindow* const handle = window_.windowHandle()) {
     handle->installEventFilter(this);
+    Report("shown");
   }
 }
 
 bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == &window_ && Event->type() == QEvent::Show && !shown_) {
+  if (Watched == &window_ && Event->type() == QEvent::Show && x11_ && !shown_) {
     shown_ = true;
     BeforeFirstMap();
+  } else if (Watched == &window_ && Event->type() == QEvent::ShowToParent && !x11_ && !shown_) {
+    shown_ = true;
+    BeforeFirstFrame();
   } else if (Watched == &window_ && Event->type() == QEvent::Resize && pendingSize_) {
     PinTakenSize();
   } else if (Watched == window_.windowHandle()) {

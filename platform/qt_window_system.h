@@ -19,10 +19,10 @@ namespace platform {
 // client size as the widget's fixed size. What the window system shows is read whenever it tells
 // of a change, and handed with the change's name to the given sink: on X, at the X server's
 // events for the window and its frame window (mapped, reparented, configured, a new frame
-// report); elsewhere at Qt's own (exposed, moved, resized). Requests are sent without waiting
-// for an answer; but on X each of those events is read with round trips that the GUI thread
-// waits for: the window tree up to the frame (one a level), the frame report, the window's
-// state, and its geometry and place.
+// report); elsewhere at the show, once the platform knows its frame, and at Qt's own (exposed,
+// moved, resized). Requests are sent without waiting for an answer; but on X each of those
+// events is read with round trips that the GUI thread waits for: the window tree up to the
+// frame (one a level), the frame report, the window's state, and its geometry and place.
 class QtWindowSystem final : public QObject,
                              public WindowSystem,
                              private QAbstractNativeEventFilter {
@@ -42,6 +42,7 @@ class QtWindowSystem final : public QObject,
  private:
   bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
   void BeforeFirstMap();
+  void BeforeFirstFrame();
   void Report(std::string_view Change);
   void PinTakenSize();
   WindowView ViewFromQt() const;

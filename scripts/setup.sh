@@ -32,6 +32,11 @@ test_packages=(
   # the accessibility bus that drives the window on Wayland, and sway, whose close request
   # its test sends
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 sway
+  # GNOME's compositor, whose log the Wayland tests read for its complaints about the window
+  # (the same name on Debian 12 and 13)
+  mutter
+  # keeps every core busy while scripts/stress.sh repeats the desktop tests
+  stress-ng
   # the Russian locale of the field-menu test, and bc for the trigonometry reference
   locales bc
   # the desktop files, icons, manual page and Debian package

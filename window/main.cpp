@@ -3,6 +3,7 @@
 #include "window/Main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -17,7 +18,13 @@ int main(int argc, char** argv) {
     Application application(argv[0]);
     TForm1 window;
     window.show();
-    return QApplication::exec();
+    int const code = QApplication::exec();
+    // Once the loop has ended nothing is left to save, and the process ends here, without the
+    // toolkit's teardown: Qt's Wayland client can hang for good as it takes its connection down
+    // (the loop ending right after a read was prepared for one of its event threads leaves that
+    // read open, and its other event thread waits for it forever). Exit handlers still run; the
+    // system closes the connections.
+    std::exit(code);
   } catch (const Application::NoDisplay& problem) {
     std::fprintf(stderr, "calculator: %s\n", problem.what());
     return 1;

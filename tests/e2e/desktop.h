@@ -17,6 +17,10 @@
 
 using namespace std::chrono_literals;
 
+// The most a test waits for a state it needs, however busy the machine: a bound on a failure,
+// never a pass.
+constexpr int WaitSeconds = 30;
+
 inline std::string Output(const std::string& Command) {
   std::string output;
   if (FILE* pipe = popen(Command.c_str(), "r")) {
@@ -56,9 +60,13 @@ class Desktop : public ::testing::Test {
   void SetUp() override {
     int displayPipe[2];
     ASSERT_EQ(pipe(displayPipe), 0);
+    // -noreset: an X server resets as its last client goes, and drops whatever client is
+    // connecting at that moment; the program's own look at the display before its window, or one
+    // xdotool ending as another starts, would be that last client, and xdotool or the program
+    // the one dropped ("Can't open display").
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                 "0", "1280x1024x24", "-nolisten", "tcp"},
+                                 "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
         std::vector<std::pair<std::string, std::string>>{});
     close(displayPipe[1]);
     char number[16] = {};
@@ -81,6 +89,7 @@ class Desktop : public ::testing::Test {
   void UseDisplay(const std::string& Display) {
     if (connection_ != nullptr) xcb_disconnect(connection_);
     connection_ = nullptr;
+    holder_ = XCB_WINDOW_NONE;
     display_ = Display;
     setenv("DISPLAY", display_.c_str(), 1);
   }
@@ -149,8 +158,8 @@ class Desktop : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> variables = {{"LC_ALL", "C.UTF-8"}};
     variables.insert(variables.end(), programVariables_.begin(), programVariables_.end());
     program_ = std::make_unique<ChildProcess>(command, variables, Installed.ErrorsPath());
-    std::string const id =
-        Output("timeout 15 xdotool search --sync --onlyvisible --name '^Калькулятор$'");
+    std::string const id = Output("timeout " + std::to_string(WaitSeconds) +
+                                  " xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
     if (!window_.empty()) Output("xdotool windowfocus --sync " + window_);
     return window_;
@@ -175,29 +184,34 @@ class Desktop : public ::testing::Test {
   }
 
  public:
-  // What a person does in the window, for helpers of the tests too.
+  // What a person does in the window, for helpers of the tests too. The X server hands the
+  // program its input in the order it took it, so each step reaches the program after the one
+  // before; nothing waits between them.
   void Click(Point At, int Button = 1) {
     auto const scaled = [this](int Length) { return std::to_string(std::lround(Length * scale_)); };
     RunCommand("xdotool mousemove --window " + window_ + " " + scaled(At.x) + " " + scaled(At.y) +
                " click " + std::to_string(Button));
-    std::this_thread::sleep_for(50ms);
   }
   void Type(const std::string& Text) { RunCommand("xdotool type --delay 20 '" + Text + "'"); }
   void Key(const std::string& Keys) { RunCommand("xdotool key --delay 20 " + Keys); }
 
-  // The text of a field, copied through the clipboard.
+  // The text of a field, copied through the clipboard: the test holds the clipboard until the
+  // program's copy takes it, which it does once it has handled every input before.
   std::string FieldText(Point Field) {
     Click(Field);
+    HoldClipboard();
     Key("ctrl+a ctrl+c");
-    std::this_thread::sleep_for(100ms);
-    return Output("timeout 5 xclip -o -selection clipboard");
+    if (!ClipboardTakenWithin(std::chrono::seconds(WaitSeconds))) {
+      ADD_FAILURE() << "the program copied nothing within " << WaitSeconds << " s";
+      return {};
+    }
+    return Output("timeout " + std::to_string(WaitSeconds) + " xclip -o -selection clipboard");
   }
 
  protected:
-  // What the window manager's close box sends: WM_DELETE_WINDOW, once the program has
-  // handled the input before it.
+  // What the window manager's close box sends: WM_DELETE_WINDOW, which reaches the program
+  // after the input before it.
   void RequestClose() {
-    std::this_thread::sleep_for(200ms);
     xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
     auto atom = [&](const char* Name) { return Atom(connection, Name); };
     xcb_client_message_event_t event{};
@@ -238,6 +252,40 @@ class Desktop : public ::testing::Test {
     free(place);
     return area;
   }
+
+  // Makes a window of the test's own the clipboard's owner.
+  void HoldClipboard() {
+    if (holder_ == XCB_WINDOW_NONE) {
+      holder_ = xcb_generate_id(Connection());
+      xcb_create_window(Connection(), XCB_COPY_FROM_PARENT, holder_, Root(), 0, 0, 1, 1, 0,
+                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    xcb_generic_error_t* error = xcb_request_check(
+        Connection(),
+        xcb_set_selection_owner_checked(Connection(), holder_, Clipboard(), XCB_CURRENT_TIME));
+    EXPECT_EQ(error, nullptr) << "the test could not hold the clipboard";
+    free(error);
+  }
+
+  // Whether another window than the test's own takes the clipboard within Limit.
+  bool ClipboardTakenWithin(std::chrono::seconds Limit) {
+    auto const deadline = std::chrono::steady_clock::now() + Limit;
+    while (ClipboardOwner() == holder_) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+
+  xcb_window_t ClipboardOwner() {
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        Connection(), xcb_get_selection_owner(Connection(), Clipboard()), nullptr);
+    xcb_window_t const owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    free(reply);
+    return owner;
+  }
+
+  xcb_atom_t Clipboard() { return Atom(Connection(), "CLIPBOARD"); }
 
   // The window's ancestor right below the root: the frame a reparenting window manager put it
   // in, or the window itself.
@@ -300,6 +348,7 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   xcb_connection_t* connection_ = nullptr;
+  xcb_window_t holder_ = XCB_WINDOW_NONE;  // the test's own clipboard owner
   std::unique_ptr<ChildProcess> program_;
   std::string display_;
   std::string window_;

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
+
+#include <gmock/gmock.h>
 
 #include "desktop.h"
 #include "temporary_folder.h"
@@ -72,9 +75,9 @@ TEST_F(WaylandDesktop, TheWindowAppearsComputesAndCloses) {
   EXPECT_TRUE(EndedWithCodeZero(program));
 }
 
-// Whether Condition comes true within ten seconds.
+// Whether Condition comes true within the time the tests wait.
 bool Eventually(const std::function<bool()>& Condition) {
-  auto const deadline = std::chrono::steady_clock::now() + 10s;
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
   while (!Condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(20ms);
@@ -158,6 +161,89 @@ TEST_F(HeadlessWayland, TheWindowOpensNativelyAndComputes) {
   // The end of the session ends it at once, as on X.
   Program().Signal(SIGTERM);
   EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
+}
+
+// GNOME's compositor, headless: it says in its log what it finds wrong in what a window sends
+// (a window geometry outside the buffer, say), and will one day end such a client. The window's
+// first frames must give it nothing to say, however busy the machine.
+class HeadlessMutter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::pair<std::string, std::string>> const runtime = {
+        {"XDG_RUNTIME_DIR", runtime_.Path().string()}};
+    bus_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
+                                 "--address=" + Bus()},
+        runtime);
+    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
+    compositor_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "mutter",
+                                 "--wayland", "--headless", "--no-x11", "--virtual-monitor",
+                                 "1280x1024", std::string("--wayland-display=") + Socket},
+        std::vector<std::pair<std::string, std::string>>{
+            {"XDG_RUNTIME_DIR", runtime_.Path().string()}, {"DBUS_SESSION_BUS_ADDRESS", Bus()}},
+        Log());
+    ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(Log());
+  }
+
+  void TearDown() override {
+    compositor_->Signal(SIGTERM);
+    compositor_->Wait(5s);
+  }
+
+  // Starts the program, which tells of each configuration Qt applies to its window.
+  ChildProcess Start(const InstalledProgram& Program) {
+    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Program.ExecutablePath()},
+                        {{"XDG_RUNTIME_DIR", runtime_.Path().string()},
+                         {"WAYLAND_DISPLAY", Socket},
+                         {"QT_LOGGING_RULES", "qt.qpa.wayland.debug=true"},
+                         {"LC_ALL", "C.UTF-8"}},
+                        Program.ErrorsPath());
+  }
+
+  // Ends the compositor, so that its log is whole.
+  std::string FinalLog() {
+    compositor_->Signal(SIGTERM);
+    compositor_->Wait(std::chrono::seconds(WaitSeconds));
+    return ReadFile(Log());
+  }
+
+ private:
+  static constexpr const char* Socket = "calculator-mutter";
+
+  std::string Bus() const { return "unix:path=" + (runtime_ / "bus"); }
+  std::string Log() const { return runtime_ / "mutter.log"; }
+
+  TemporaryFolder runtime_;
+  std::unique_ptr<ChildProcess> bus_;
+  std::unique_ptr<ChildProcess> compositor_;
+};
+
+// The lines of a compositor's log that name one of the window's protocol objects.
+std::vector<std::string> ComplaintsAboutTheWindow(const std::string& Log) {
+  std::regex const namesAnObject(R"((wl_surface|xdg_surface|xdg_toplevel)@[0-9]+)");
+  std::vector<std::string> complaints;
+  std::istringstream lines(Log);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, namesAnObject)) complaints.push_back(line);
+  }
+  return complaints;
+}
+
+TEST_F(HeadlessMutter, TheFirstFramesGiveTheCompositorNothingToSayOfTheWindow) {
+  InstalledProgram program;
+  ChildProcess process = Start(program);
+  // The second configuration comes once the first frame is in: the compositor has taken it.
+  ASSERT_TRUE(Eventually([&program] {
+    std::string const said = ReadFile(program.ErrorsPath());
+    std::size_t const first = said.find("Applied pending xdg_toplevel configure");
+    return first != std::string::npos &&
+           said.find("Applied pending xdg_toplevel configure", first + 1) != std::string::npos;
+  })) << "the window was not configured twice; it said: "
+      << ReadFile(program.ErrorsPath());
+  process.Signal(SIGTERM);
+  EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
+  EXPECT_THAT(ComplaintsAboutTheWindow(FinalLog()), ::testing::IsEmpty());
 }
 
 // A close request from the compositor itself, which weston cannot be asked to send from a test:
