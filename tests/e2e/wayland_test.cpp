@@ -89,6 +89,19 @@ bool Appears(const std::filesystem::path& Path) {
   return Eventually([&Path] { return std::filesystem::exists(Path); });
 }
 
+// A session bus of the test's own, its socket in the runtime folder.
+std::string SessionBusAddress(const TemporaryFolder& Runtime) {
+  return "unix:path=" + (Runtime / "bus");
+}
+
+std::unique_ptr<ChildProcess> StartSessionBus(const TemporaryFolder& Runtime) {
+  return std::make_unique<ChildProcess>(
+      std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
+                               "--address=" + SessionBusAddress(Runtime)},
+      std::vector<std::pair<std::string, std::string>>{
+          {"XDG_RUNTIME_DIR", Runtime.Path().string()}});
+}
+
 // The program on a Wayland desktop with no X server at all: weston's headless compositor. The
 // window runs natively on Wayland, and a screen reader's user, through the accessibility bus,
 // sets the fields and presses the buttons.
@@ -102,10 +115,7 @@ class HeadlessWayland : public ::testing::Test {
                                  std::string("--socket=") + Socket,
                                  "--log=" + runtime_ / "weston.log"},
         runtime);
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
-                                 "--address=" + Bus()},
-        runtime);
+    bus_ = StartSessionBus(runtime_);
     ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(runtime_ / "weston.log");
     ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
   }
@@ -145,7 +155,7 @@ class HeadlessWayland : public ::testing::Test {
  private:
   static constexpr const char* Socket = "calculator-wayland";
 
-  std::string Bus() const { return "unix:path=" + (runtime_ / "bus"); }
+  std::string Bus() const { return SessionBusAddress(runtime_); }
 
   TemporaryFolder runtime_;
   std::unique_ptr<ChildProcess> compositor_;
@@ -169,12 +179,7 @@ TEST_F(HeadlessWayland, TheWindowOpensNativelyAndComputes) {
 class HeadlessMutter : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<std::pair<std::string, std::string>> const runtime = {
-        {"XDG_RUNTIME_DIR", runtime_.Path().string()}};
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
-                                 "--address=" + Bus()},
-        runtime);
+    bus_ = StartSessionBus(runtime_);
     ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
     compositor_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "mutter",
@@ -211,7 +216,7 @@ class HeadlessMutter : public ::testing::Test {
  private:
   static constexpr const char* Socket = "calculator-mutter";
 
-  std::string Bus() const { return "unix:path=" + (runtime_ / "bus"); }
+  std::string Bus() const { return SessionBusAddress(runtime_); }
   std::string Log() const { return runtime_ / "mutter.log"; }
 
   TemporaryFolder runtime_;
