@@ -42,7 +42,7 @@ bool XServerAnswers(const std::string& Display) {
 // The compositor's socket: WAYLAND_DISPLAY itself where it is a path, else a name in the
 // user's runtime folder.
 std::optional<std::filesystem::path> WaylandSocket(const std::string& Display) {
-  std::filesystem::path const named(Display);
+  std::filesystem::path named(Display);
   if (named.is_absolute()) return named;
   std::string const runtime = Variable("XDG_RUNTIME_DIR");
   if (runtime.empty()) return std::nullopt;

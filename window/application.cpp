@@ -39,7 +39,8 @@ void EndOnWindowSystemFailure(QtMsgType Type, const QMessageLogContext& Context,
 
 // The toolkit gets the program's name only: the program takes no arguments, and none of the
 // toolkit's own options (-reverse, -geometry, -platform, ...) may change the window.
-Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) : argv{ProgramName, nullptr} {
+Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) {
+  argv[0] = ProgramName;
   if (std::optional<std::string> const problem =
           platform::ChooseWindowSystem(&platform::QtPlatformPluginFolders)) {
     throw NoDisplay(*problem);

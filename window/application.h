@@ -31,7 +31,7 @@ class Application {
   struct BeforeTheToolkit {
     explicit BeforeTheToolkit(char* ProgramName);
     int argc = 1;
-    char* argv[2];
+    char* argv[2] = {};  // the program's name, then the end of the list
   };
 
   BeforeTheToolkit before_;
