@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -45,9 +48,22 @@ class ChildProcess {
 
   void Signal(int Number) const { kill(pid_, Number); }
 
+  // Whether the process's main thread holds Number blocked, as the kernel reports it.
+  bool Blocks(int Number) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    constexpr std::string_view Field = "SigBlk:";
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(Field)) {
+        std::uint64_t const mask = std::stoull(line.substr(Field.size()), nullptr, 16);
+        return (mask >> (Number - 1) & 1U) != 0;
+      }
+    }
+    return false;
+  }
+
   // The wait status once the process has ended, or nothing if it is still running after
   // Timeout.
-  std::optional<int> Wait(std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
+  std::optional<int> Wait(std::chrono::milliseconds Timeout = std::chrono::seconds(30)) {
     auto const deadline = std::chrono::steady_clock::now() + Timeout;
     while (!status_) {
       int status = 0;
@@ -63,7 +79,7 @@ class ChildProcess {
   }
 
   // The exit code once ended normally; -1 for a signal or a process still running.
-  int ExitCode(std::chrono::milliseconds Timeout = std::chrono::seconds(10)) {
+  int ExitCode(std::chrono::milliseconds Timeout = std::chrono::seconds(30)) {
     std::optional<int> const status = Wait(Timeout);
     if (!status || !WIFEXITED(*status)) return -1;
     return WEXITSTATUS(*status);

@@ -209,6 +209,47 @@ class Desktop : public ::testing::Test {
   }
 
  protected:
+  // Whether the window manager has handled every request sent to it before: it answers a
+  // _NET_REQUEST_FRAME_EXTENTS for a window of the test's own, in its turn, by setting
+  // _NET_FRAME_EXTENTS there.
+  ::testing::AssertionResult WindowManagerCaughtUp() {
+    xcb_connection_t* const connection = Connection();
+    xcb_window_t const probe = xcb_generate_id(connection);
+    std::uint32_t const events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, Root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_atom_t const extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(connection, 0, Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+      xcb_generic_event_t* const event = xcb_poll_for_event(connection);
+      if (event == nullptr) {
+        std::this_thread::sleep_for(10ms);
+        continue;
+      }
+      if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+        auto const* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        answered = change->window == probe && change->atom == extents;
+      }
+      free(event);
+    }
+    xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    if (answered) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the window manager answered no frame extents request within " << WaitSeconds << " s";
+  }
+
   // What the window manager's close box sends: WM_DELETE_WINDOW, which reaches the program
   // after the input before it.
   void RequestClose() {

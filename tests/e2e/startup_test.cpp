@@ -1,6 +1,8 @@
 // The program as the system loads it: bound to both libraries before any of its code runs,
 // and ended by the desktop session without its close handler.
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +35,25 @@ TEST(Startup, WithAnExportMissingTheProgramDoesNotStart) {
       << ReadFile(program.ErrorsPath());
 }
 
+// Whether the process comes to block both signals that end a session; the deadline only
+// bounds a failure.
+bool BlocksBoth(const ChildProcess& Process) {
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(Process.Blocks(SIGTERM) && Process.Blocks(SIGHUP))) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST(Startup, SessionEndStopsTheProgramWithoutWritingSettings) {
   for (int signal : {SIGTERM, SIGHUP}) {
     InstalledProgram program;
     WriteFile(program.SettingsPath(), "[FORM]\r\nHeight=1\r\n");
     ChildProcess process({program.ExecutablePath()}, Offscreen, program.ErrorsPath());
-    ASSERT_FALSE(process.Wait(std::chrono::milliseconds(1500))) << ReadFile(program.ErrorsPath());
+    // The signal is sent once the program holds it for its loop, as it is once running; sent
+    // before, its default action ends the process, as it does any program not yet started.
+    ASSERT_TRUE(BlocksBoth(process)) << ReadFile(program.ErrorsPath());
     process.Signal(signal);
     EXPECT_EQ(process.ExitCode(), 0) << strsignal(signal);
     EXPECT_EQ(ReadFile(program.SettingsPath()), "[FORM]\r\nHeight=1\r\n");

@@ -90,10 +90,11 @@ class FramedWindow : public Desktop, public ::testing::WithParamInterface<Deskto
            << "seen in screen pixels: " << Seen << "; expected " << Expected << " times " << scale;
   }
 
-  // Whether the window reaches Expected within a few seconds (a window manager that frames it
-  // without saying how first maps it elsewhere, and a mode change takes a moment).
+  // Whether the window reaches Expected (a window manager that frames it without saying how
+  // first maps it elsewhere, and a mode change takes a moment); the deadline only bounds a
+  // failure.
   ::testing::AssertionResult Settles(const OuterGeometry& Expected) {
-    auto const deadline = std::chrono::steady_clock::now() + 3s;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
     ::testing::AssertionResult at = At(Outer(), Expected);
     while (!at && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(20ms);
@@ -111,8 +112,10 @@ TEST_P(FramedWindow, EveryStartPlacesTheFrameAndKeepsTheOuterHeights) {
     InstalledProgram program;
     ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
     EXPECT_TRUE(Settles(compact)) << "as first shown";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(At(Outer(), compact)) << "a moment later";
+    // A copy from the result field is answered only once the program has handled every event
+    // before it, the frame's among them: a correction of its own would have been asked by then.
+    EXPECT_EQ(FieldText(Edit3), "0");
+    EXPECT_TRUE(At(Outer(), compact)) << "once the program has handled what came before";
 
     // "More >>" is hit at its centre: the client area reaches below it.
     Click(More);
@@ -143,7 +146,10 @@ TEST_P(FramedWindow, AFullScreenRequestLeavesTheWindowAtItsPlaceAndHeights) {
   ASSERT_TRUE(Settles(compact));
   for (const char* state : {"fullscreen", "maximized_vert,maximized_horz"}) {
     RunCommand("wmctrl -i -r " + window + " -b add," + state);
-    std::this_thread::sleep_for(300ms);
+    // The window manager acts on the request, and the program on what the window manager did,
+    // before the place is read.
+    ASSERT_TRUE(WindowManagerCaughtUp()) << state;
+    EXPECT_EQ(FieldText(Edit3), "0");
     EXPECT_TRUE(Settles(compact)) << state;
   }
   Click(More);
