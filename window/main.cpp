@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 
+#include <QGuiApplication>
+
 #include "window/application.h"
 #include "window/command_line.h"
 
@@ -19,12 +21,14 @@ int main(int argc, char** argv) {
     TForm1 window;
     window.show();
     int const code = QApplication::exec();
-    // Once the loop has ended nothing is left to save, and the process ends here, without the
-    // toolkit's teardown: Qt's Wayland client can hang for good as it takes its connection down
-    // (the loop ending right after a read was prepared for one of its event threads leaves that
-    // read open, and its other event thread waits for it forever). Exit handlers still run; the
-    // system closes the connections.
-    std::exit(code);
+    // On Wayland, once the loop has ended nothing is left to save, and the process ends here,
+    // without the toolkit's teardown: Qt's Wayland client can hang for good as it takes its
+    // connection down (the loop ending right after a read was prepared for one of its event
+    // threads leaves that read open, and its other event thread waits for it forever). Exit
+    // handlers still run; the system closes the connection. Elsewhere the toolkit takes down
+    // what it made, its font caches among them.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) std::exit(code);
+    return code;
   } catch (const Application::NoDisplay& problem) {
     std::fprintf(stderr, "calculator: %s\n", problem.what());
     return 1;
