@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +24,8 @@ namespace {
 constexpr std::uint8_t EventTypeMask = 0x7f;  // the top bit marks an event sent by a client
 // The screen the window is on: the first, as Qt's connection opens it.
 constexpr int ScreenNumber = 0;
+constexpr std::uint32_t PositionFlags =
+    XCB_ICCCM_SIZE_HINT_US_POSITION | XCB_ICCCM_SIZE_HINT_P_POSITION;
 
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -73,12 +74,17 @@ struct QtWindowSystem::X11 {
   }
 
   // Tells the window manager the window's new fixed size in WM_NORMAL_HINTS, and that it is to
-  // keep the outer corner where it is (NorthWest gravity): Qt writes Static gravity once it has
-  // sized the window itself. Qt's position flags stay as Qt wrote them.
+  // keep the outer corner where it is (NorthWest gravity). Of the hints Qt wrote only the
+  // position flags stay, which tell a window manager yet to map the window that its place is
+  // asked for; nothing else of Qt's (its gravity, the limits of an earlier size) lingers.
   void FixSize(QSize Size) const {
-    xcb_size_hints_t hints{};
+    xcb_size_hints_t written{};
     xcb_icccm_get_wm_normal_hints_reply(
-        connection, xcb_icccm_get_wm_normal_hints(connection, client), &hints, nullptr);
+        connection, xcb_icccm_get_wm_normal_hints(connection, client), &written, nullptr);
+    xcb_size_hints_t hints{};
+    hints.flags = written.flags & PositionFlags;
+    hints.x = written.x;
+    hints.y = written.y;
     xcb_icccm_size_hints_set_min_size(&hints, Size.width(), Size.height());
     xcb_icccm_size_hints_set_max_size(&hints, Size.width(), Size.height());
     xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_NORTH_WEST);
@@ -101,8 +107,9 @@ struct QtWindowSystem::X11 {
     xcb_flush(connection);
   }
 
-  // Follows the frame window the window is in now: its moves and resizes are the frame's, and
-  // they reach the window only where the window manager says so.
+  // Follows the frame window the window is in now, after a reparenting: its moves and resizes
+  // are the frame's, and they reach the window only where the window manager says so. Each
+  // level of the window tree is one round trip.
   void FollowFrameWindow() {
     xcb_window_t topLevel = client;
     for (;;) {
@@ -120,36 +127,55 @@ struct QtWindowSystem::X11 {
     xcb_flush(connection);
   }
 
-  // A window's area inside its border on the screen, and that border's width.
-  std::optional<std::pair<QRect, int>> OnScreen(xcb_window_t Window) const {
-    auto const geometryCookie = xcb_get_geometry(connection, Window);
-    auto const placeCookie = xcb_translate_coordinates(connection, Window, root, 0, 0);
-    auto const geometry = Owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
-    auto const place = Owned(xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
+  // A window's area inside its X border on the screen, and that border's width: asked for, then
+  // read once everything else of the view has been asked for too.
+  struct PlaceCookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t place;
+  };
+  PlaceCookies AskWhere(xcb_window_t Window) const {
+    return {xcb_get_geometry(connection, Window),
+            xcb_translate_coordinates(connection, Window, root, 0, 0)};
+  }
+  std::optional<std::pair<QRect, int>> Where(PlaceCookies Cookies) const {
+    auto const geometry = Owned(xcb_get_geometry_reply(connection, Cookies.geometry, nullptr));
+    auto const place = Owned(xcb_translate_coordinates_reply(connection, Cookies.place, nullptr));
     if (!geometry || !place) return std::nullopt;
     return std::pair(QRect(place->dst_x, place->dst_y, geometry->width, geometry->height),
                      static_cast<int>(geometry->border_width));
   }
 
+  std::optional<QMargins> FrameReport(xcb_get_property_cookie_t Cookie) {
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (xcb_ewmh_get_frame_extents_reply(&ewmh, Cookie, &extents, nullptr) == 0)
+      return std::nullopt;
+    auto const length = [](std::uint32_t Value) { return static_cast<int>(Value); };
+    return QMargins(length(extents.left), length(extents.top), length(extents.right),
+                    length(extents.bottom));
+  }
+
+  // What the window system shows now, in one round trip: every request is sent before any
+  // reply is read.
   WindowView View() {
+    auto const stateCookie = xcb_get_window_attributes(connection, client);
+    PlaceCookies const clientCookies = AskWhere(client);
+    auto const reportCookie = xcb_ewmh_get_frame_extents(&ewmh, client);
+    std::optional<PlaceCookies> const frameCookies =
+        frame == XCB_WINDOW_NONE ? std::nullopt : std::optional(AskWhere(frame));
+
     WindowView view;
     view.screen = screen;
-    auto const attributes = Owned(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, client), nullptr));
-    view.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (auto const area = OnScreen(client)) view.client = area->first;
-    xcb_ewmh_get_extents_reply_t extents{};
-    if (xcb_ewmh_get_frame_extents_reply(&ewmh, xcb_ewmh_get_frame_extents(&ewmh, client), &extents,
-                                         nullptr) != 0) {
-      auto const length = [](std::uint32_t Value) { return static_cast<int>(Value); };
-      view.reportedFrame = QMargins(length(extents.left), length(extents.top),
-                                    length(extents.right), length(extents.bottom));
-    }
-    if (frame != XCB_WINDOW_NONE) {
-      if (auto const area = OnScreen(frame)) {
-        view.frameWindow = area->first;
-        view.frameBorder = area->second;
-      }
+    auto const state = Owned(xcb_get_window_attributes_reply(connection, stateCookie, nullptr));
+    view.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
+    auto const clientArea = Where(clientCookies);
+    if (clientArea) view.client = clientArea->first;
+    view.reportedFrame = FrameReport(reportCookie);
+    if (!frameCookies) {
+      // Where nothing frames the window, its own X border is what surrounds it.
+      if (clientArea) view.outerBorder = clientArea->second;
+    } else if (auto const area = Where(*frameCookies)) {
+      view.frameWindow = area->first;
+      view.outerBorder = area->second;
     }
     return view;
   }
@@ -171,7 +197,9 @@ struct QtWindowSystem::X11 {
       }
       case XCB_REPARENT_NOTIFY: {
         auto const& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(Event);
-        return reparent.window == client ? "reparent" : nullptr;
+        if (reparent.event != reparent.window) return nullptr;
+        if (reparent.window == client) return "reparent";
+        return reparent.window == frame && frame != XCB_WINDOW_NONE ? "frame reparent" : nullptr;
       }
       case XCB_MAP_NOTIFY: {
         auto const& map = reinterpret_cast<const xcb_map_notify_event_t&>(Event);
@@ -213,29 +241,24 @@ void QtWindowSystem::MoveOuterCorner(QPoint Place) {
 // Before the native window exists, the fixed size Qt creates it with. After, on X, a size alone
 // in the X server's own request, so that the window manager keeps the corner by the window's
 // gravity (Qt would send a place with it). The window manager is told the new fixed size first
-// (a size range in between would change some frames: a resize grip); Qt's own limits follow once
-// Qt has taken the size.
+// (a size range in between would change some frames: a resize grip).
 void QtWindowSystem::ResizeClient(QSize Size) {
   if (!x11_ || window_.internalWinId() == 0) {
     if (window_.minimumSize() != Size || window_.maximumSize() != Size) window_.setFixedSize(Size);
     return;
   }
-  pendingSize_ = Size;
   QSize const screen = ScreenPixels(Size, DevicePixelRatio());
   x11_->FixSize(screen);
   x11_->Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, screen.width(),
                   screen.height());
 }
 
-// The size asked for, as Qt took it from the X server (to a pixel, for the rounding between
-// screen and 96-dpi pixels), becomes the window's fixed size again.
-void QtWindowSystem::PinTakenSize() {
+// Qt's own limits follow the size Qt took from the X server, so that the hints Qt writes of
+// itself never hold another: the size asked for is the placement's alone. Between 96-dpi and
+// screen pixels at a scale of 1 or more, the size taken is the size asked for.
+void QtWindowSystem::FollowTakenSize() {
   QSize const taken = window_.size();
-  bool const near = std::abs(taken.width() - pendingSize_->width()) <= 1 &&
-                    std::abs(taken.height() - pendingSize_->height()) <= 1;
-  if (!near) return;
-  pendingSize_.reset();
-  window_.setFixedSize(taken);
+  if (window_.minimumSize() != taken || window_.maximumSize() != taken) window_.setFixedSize(taken);
 }
 
 qreal QtWindowSystem::DevicePixelRatio() const { return window_.devicePixelRatioF(); }
@@ -266,8 +289,9 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
   } else if (Watched == &window_ && Event->type() == QEvent::ShowToParent && !x11_ && !shown_) {
     shown_ = true;
     BeforeFirstFrame();
-  } else if (Watched == &window_ && Event->type() == QEvent::Resize && pendingSize_) {
-    PinTakenSize();
+  } else if (Watched == &window_ && Event->type() == QEvent::Resize && x11_ &&
+             window_.internalWinId() != 0) {
+    FollowTakenSize();
   } else if (Watched == window_.windowHandle()) {
     switch (Event->type()) {
       case QEvent::Expose:
@@ -288,9 +312,10 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool QtWindowSystem::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
   if (EventType != "xcb_generic_event_t" || x11_->client == XCB_WINDOW_NONE) return false;
-  const char* const change = x11_->ChangeIn(*static_cast<const xcb_generic_event_t*>(Message));
+  auto const& event = *static_cast<const xcb_generic_event_t*>(Message);
+  const char* const change = x11_->ChangeIn(event);
   if (change == nullptr) return false;
-  x11_->FollowFrameWindow();
+  if ((event.response_type & EventTypeMask) == XCB_REPARENT_NOTIFY) x11_->FollowFrameWindow();
   Report(change);
   return false;
 }

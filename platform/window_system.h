@@ -21,10 +21,11 @@ struct WindowView {
   // itself off X), if any.
   std::optional<QMargins> reportedFrame;
   // The frame window a reparenting window manager put the window in (its ancestor right below
-  // the root), inside its X border, and that border's width; none where the window is not
-  // reparented.
+  // the root), inside its X border; none where the window is not reparented.
   std::optional<QRect> frameWindow;
-  int frameBorder = 0;
+  // The X border around what the screen shows of the window: the frame window's, or the
+  // window's own where nothing frames it.
+  int outerBorder = 0;
   // The screen, against which a frame of absurd size is told apart.
   QSize screen;
 };

@@ -72,18 +72,21 @@ void WindowPlacement::AskForClientSize() {
 }
 
 // The frame the view shows, in screen pixels: the window manager's report, else the frame
-// window around the mapped client area, border included, else none once the window is mapped
-// without either. Nothing from a frame window before the map or while it does not yet surround
-// the client area (a window manager may reparent into a frame it has yet to size and place), nor
-// for a frame of absurd size.
+// window around the mapped client area, border included, else, once the window is mapped
+// without either, its own X border (none where it has none). Nothing from a frame window before
+// the map or while it does not yet surround the client area (a window manager may reparent into
+// a frame it has yet to size and place), nor for a frame of absurd size.
 std::optional<QMargins> WindowPlacement::FrameIn(const WindowView& View) const {
   QMargins frame;
   if (View.reportedFrame) {
     frame = *View.reportedFrame;
-  } else if (View.frameWindow && View.viewable) {
-    frame = Between(WithBorder(*View.frameWindow, View.frameBorder), View.client);
-  } else if (View.frameWindow || !View.viewable) {
+  } else if (!View.viewable) {
     return std::nullopt;
+  } else if (View.frameWindow) {
+    frame = Between(WithBorder(*View.frameWindow, View.outerBorder), View.client);
+  } else {
+    int const border = View.outerBorder;
+    frame = QMargins(border, border, border, border);
   }
   if (!OfSaneSize(frame, View.screen)) return std::nullopt;
   return frame;

@@ -134,7 +134,8 @@ TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheCompactHeightBeforeAnyFrameIsKn
 
 // One recorded sequence: the screen's scale, and each view the window read, in order. A line
 // of the file is "scale S", a view "CHANGE viewable=V client=X,Y,W,H [frame=L,T,R,B]
-// [window=X,Y,W,H,BORDER]" (the frame report and the frame window), or a comment after '#'.
+// [window=X,Y,W,H,BORDER | border=BORDER]" (the frame report, and the frame window or the
+// window's own X border), or a comment after '#'.
 struct Sequence {
   qreal scale = 1;
   std::vector<WindowView> views;
@@ -163,8 +164,9 @@ WindowView ParseView(const std::string& Line) {
     if (key == "frame") view.reportedFrame = QMargins(n.at(0), n.at(1), n.at(2), n.at(3));
     if (key == "window") {
       view.frameWindow = QRect(n.at(0), n.at(1), n.at(2), n.at(3));
-      view.frameBorder = n.at(4);
+      view.outerBorder = n.at(4);
     }
+    if (key == "border") view.outerBorder = n.at(0);
   }
   return view;
 }
@@ -241,7 +243,7 @@ void PrintTo(const ViewsCase& Case, std::ostream* Stream) { *Stream << Case.name
 WindowView InFrameWindow(QRect Client, QRect FrameWindow, int Border) {
   WindowView view = Mapped(Client);
   view.frameWindow = FrameWindow;
-  view.frameBorder = Border;
+  view.outerBorder = Border;
   return view;
 }
 
@@ -257,6 +259,14 @@ WindowView OnScreen(WindowView View, QSize Size) {
 }
 
 const ViewsCase ViewsCases[] = {
+    // Framed by nothing but an X border of its own: the border is the frame.
+    {"own_x_border_is_the_frame",
+     {[] {
+       WindowView view = Mapped({280, 155, 241, 128});
+       view.outerBorder = 1;
+       return view;
+     }()},
+     {"resize 241x126"}},
     // Reparented into a frame window the window manager has yet to size: no frame yet.
     {"frame_window_not_yet_around_the_window",
      {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
