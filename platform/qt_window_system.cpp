@@ -243,8 +243,10 @@ void QtWindowSystem::MoveOuterCorner(QPoint Place) {
 // gravity (Qt would send a place with it). The window manager is told the new fixed size first
 // (a size range in between would change some frames: a resize grip).
 void QtWindowSystem::ResizeClient(QSize Size) {
+  if (askedSize_ == Size) return;
+  askedSize_ = Size;
   if (!x11_ || window_.internalWinId() == 0) {
-    if (window_.minimumSize() != Size || window_.maximumSize() != Size) window_.setFixedSize(Size);
+    window_.setFixedSize(Size);
     return;
   }
   QSize const screen = ScreenPixels(Size, DevicePixelRatio());
@@ -253,11 +255,13 @@ void QtWindowSystem::ResizeClient(QSize Size) {
                   screen.height());
 }
 
-// Qt's own limits follow the size Qt took from the X server, so that the hints Qt writes of
-// itself never hold another: the size asked for is the placement's alone. Between 96-dpi and
-// screen pixels at a scale of 1 or more, the size taken is the size asked for.
-void QtWindowSystem::FollowTakenSize() {
+// Once Qt has taken the size asked for from the X server, Qt's own limits follow, so that the
+// hints Qt writes of itself hold that size too; a size the window manager chose is never made
+// the window's own. From screen pixels back to 96-dpi pixels, at a scale of 1 or more, the size
+// Qt takes is the size asked for, to the pixel.
+void QtWindowSystem::FollowAskedSize() {
   QSize const taken = window_.size();
+  if (taken != askedSize_) return;
   if (window_.minimumSize() != taken || window_.maximumSize() != taken) window_.setFixedSize(taken);
 }
 
@@ -291,7 +295,7 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
     BeforeFirstFrame();
   } else if (Watched == &window_ && Event->type() == QEvent::Resize && x11_ &&
              window_.internalWinId() != 0) {
-    FollowTakenSize();
+    FollowAskedSize();
   } else if (Watched == window_.windowHandle()) {
     switch (Event->type()) {
       case QEvent::Expose:

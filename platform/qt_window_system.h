@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <QAbstractNativeEventFilter>
@@ -49,7 +50,7 @@ class QtWindowSystem final : public QObject,
   void BeforeFirstMap();
   void BeforeFirstFrame();
   void Report(std::string_view Change);
-  void FollowTakenSize();
+  void FollowAskedSize();
   WindowView ViewFromQt() const;
 
   struct X11;
@@ -58,6 +59,8 @@ class QtWindowSystem final : public QObject,
   // The X server's side, where the window is on X.
   std::unique_ptr<X11> x11_;
   bool shown_ = false;
+  // The client size asked for last, in 96-dpi pixels.
+  std::optional<QSize> askedSize_;
 };
 
 }  // namespace platform

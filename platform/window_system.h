@@ -42,7 +42,8 @@ class WindowSystem {
 
   // Asks for the window's outer corner, frame included, at Place (NorthWest gravity).
   virtual void MoveOuterCorner(QPoint Place) = 0;
-  // Asks for the client area's size.
+  // Asks for the client area's size. The size asked for last is held here, and only here:
+  // asking for it again asks nothing.
   virtual void ResizeClient(QSize Size) = 0;
   // Screen pixels to the 96-dpi pixel.
   virtual qreal DevicePixelRatio() const = 0;

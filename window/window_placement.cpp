@@ -64,12 +64,8 @@ QSize WindowPlacement::ClientSize() const {
   return {clientWidth_, std::max(0, qRound(OuterHeight() - VerticalFrame()))};
 }
 
-void WindowPlacement::AskForClientSize() {
-  QSize const size = ClientSize();
-  if (askedClientSize_ == size) return;
-  askedClientSize_ = size;
-  system_.ResizeClient(size);
-}
+// The window system holds the size asked for: asking again for it asks nothing.
+void WindowPlacement::AskForClientSize() { system_.ResizeClient(ClientSize()); }
 
 // The frame the view shows, in screen pixels: the window manager's report, else the frame
 // window around the mapped client area, border included, else, once the window is mapped

@@ -56,7 +56,6 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
-  std::optional<QSize> askedClientSize_;
   // Once the window is seen at its place, or corrected, its place is never asked for again.
   bool placeSettled_ = false;
 };

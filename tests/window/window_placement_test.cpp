@@ -5,6 +5,7 @@
 #include "window/window_placement.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,10 @@ class FakeWindowSystem : public WindowSystem {
   void MoveOuterCorner(QPoint To) override {
     requests.push_back("move " + std::to_string(To.x()) + "," + std::to_string(To.y()));
   }
+  // A size asked for again is no request, as the window system's contract says.
   void ResizeClient(QSize Size) override {
+    if (asked_ == Size) return;
+    asked_ = Size;
     requests.push_back("resize " + std::to_string(Size.width()) + "x" +
                        std::to_string(Size.height()));
   }
@@ -37,6 +41,7 @@ class FakeWindowSystem : public WindowSystem {
 
  private:
   qreal scale_;
+  std::optional<QSize> asked_;
 };
 
 // A placement as the window starts it: the place asked for and the compact mode set.
