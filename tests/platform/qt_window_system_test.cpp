@@ -147,6 +147,19 @@ const Case Cases[] = {
     {"no_frame_and_a_border_on_the_window",
      StandInScript{Frame::ClientBorder, PointMeans::OuterCorner, PointMeans::OuterCorner, false}, 0,
      true, true, true, std::nullopt, false, ClientBorderWidth},
+    // The client area put at the point as the window is mapped, NorthWest gravity after: the
+    // place asked for once more brings the outer corner there.
+    {"client_area_at_the_point_as_it_maps",
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::OuterCorner, true}, 1, true,
+     true, true, ReportedExtents, true, 0},
+    // The client area put at the point whenever asked, or the request ignored: the window stays
+    // where the map put it.
+    {"client_area_at_the_point_always",
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::ClientArea, true}, 1, false,
+     true, true, ReportedExtents, true, 0},
+    {"requests_ignored_once_mapped",
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::Nothing, true}, 1, false,
+     false, false, ReportedExtents, true, 0},
     // A size of the window manager's own is never made the window's: its hints keep the size
     // asked for.
     {"a_size_of_the_window_managers_own_after_the_first_resize",

@@ -310,11 +310,6 @@ const ViewsCase ViewsCases[] = {
     {"moved_by_the_user_after_it_was_placed",
      {Reported({280, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
-    // A frame window put with its origin at the place, its X border outside: one move mends it.
-    {"frame_window_origin_at_the_place",
-     {InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2),
-      InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2)},
-     {"resize 241x97", "move 281,156"}},
     // A screen pixel off either way is at the place: settled, so the user's move stays.
     {"a_pixel_below_the_place_then_moved_by_the_user",
      {Reported({280, 175, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
@@ -322,14 +317,15 @@ const ViewsCase ViewsCases[] = {
     {"a_pixel_right_of_the_place_then_moved_by_the_user",
      {Reported({281, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
-    // The client area a pixel below the place explains the corner as well as at it.
-    {"client_area_a_pixel_below_the_place",
-     {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
-     {"resize 241x107", "move 280,173"}},
-    // The client area put at the place with the frame outside it: one move mends it.
+    // The client area put at the place with the frame outside it: the place asked for once
+    // more, as it was first, never offset by the frame.
     {"client_area_put_at_the_place",
      {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
-     {"resize 241x107", "move 280,174"}},
+     {"resize 241x107", "move 279,154"}},
+    // A pixel below the place is at it.
+    {"client_area_a_pixel_below_the_place",
+     {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 279,154"}},
 };
 
 class Views : public ::testing::TestWithParam<ViewsCase> {};
