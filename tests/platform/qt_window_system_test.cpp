@@ -76,7 +76,7 @@ class MarkerFilter : public QAbstractNativeEventFilter {
   MarkerFilter(xcb_window_t Window, xcb_atom_t Marker) : window_(Window), marker_(Marker) {}
   bool nativeEventFilter(const QByteArray&, void* Message, qintptr*) override {
     auto const* event = static_cast<const xcb_generic_event_t*>(Message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    if ((event->response_type & EventTypeMask) != XCB_PROPERTY_NOTIFY) return false;
     auto const* change = static_cast<const xcb_property_notify_event_t*>(Message);
     if (change->window == window_ && change->atom == marker_) {
       ++seen;

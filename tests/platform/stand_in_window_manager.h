@@ -36,6 +36,9 @@ constexpr int TitleBar = 25;
 constexpr int ClientBorderWidth = 1;
 constexpr int OwnSizeGrowth = 10;
 
+// An event's type, without the bit that marks an event sent by a client.
+constexpr std::uint8_t EventTypeMask = 0x7f;
+
 // What a point the window asks for means to the stand-in: where the outer corner of the window
 // and its frame goes (NorthWest gravity, as the window's hints ask), where the client area goes,
 // or nothing (the request is ignored, its size too).
@@ -187,7 +190,7 @@ class StandInWindowManager {
   }
 
   bool Handle(const xcb_generic_event_t& Event) {
-    switch (Event.response_type & 0x7f) {
+    switch (Event.response_type & EventTypeMask) {
       case XCB_MAP_REQUEST:
         Map(reinterpret_cast<const xcb_map_request_event_t&>(Event).window);
         break;
