@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <span>
+#include <stdexcept>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,14 +15,17 @@
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
 
 namespace platform {
 namespace {
 
-// _NET_FRAME_EXTENTS: four 32-bit values, left, right, top, bottom.
-constexpr std::uint32_t ExtentCount = 4;
-constexpr std::uint32_t MaxSupportedAtoms = 1024;
 constexpr std::uint8_t EventTypeMask = 0x7f;  // the top bit marks an event sent by a client
+// The screen the window is on: the first, as Qt's connection opens it.
+constexpr int ScreenNumber = 0;
+constexpr std::uint32_t PositionFlags =
+    XCB_ICCCM_SIZE_HINT_US_POSITION | XCB_ICCCM_SIZE_HINT_P_POSITION;
 
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -39,50 +42,28 @@ xcb_connection_t* X11Connection() {
 
 QSize ScreenPixels(QSize Size, qreal Ratio) { return (QSizeF(Size) * Ratio).toSize(); }
 
-std::vector<std::uint32_t> PropertyValues(xcb_connection_t* Connection, xcb_window_t Window,
-                                          xcb_atom_t Property, xcb_atom_t Type,
-                                          std::uint32_t MaxValues) {
-  auto reply = Owned(xcb_get_property_reply(
-      Connection, xcb_get_property(Connection, 0, Window, Property, Type, 0, MaxValues), nullptr));
-  if (!reply || reply->format != 32 || reply->type != Type) return {};
-  auto const* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-}
-
 }  // namespace
 
 // The X server as the window meets it: its connection (Qt's), the window, the frame window a
-// reparenting window manager put it in, and the atoms of the frame report.
+// reparenting window manager put it in, and the atoms of the window manager's standards.
 struct QtWindowSystem::X11 {
   xcb_connection_t* connection;
   xcb_window_t root;
   QSize screen;
   xcb_window_t client = XCB_WINDOW_NONE;
   xcb_window_t frame = XCB_WINDOW_NONE;  // the window's ancestor right below the root
-  xcb_atom_t frameExtents = XCB_ATOM_NONE;
-  xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
-  xcb_atom_t supported = XCB_ATOM_NONE;
+  xcb_ewmh_connection_t ewmh{};
 
   explicit X11(xcb_connection_t* Connection) : connection(Connection) {
     xcb_screen_t const* const first = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     root = first->root;
     screen = QSize(first->width_in_pixels, first->height_in_pixels);
-    std::array<std::pair<const char*, xcb_atom_t*>, 3> const names = {{
-        {"_NET_FRAME_EXTENTS", &frameExtents},
-        {"_NET_REQUEST_FRAME_EXTENTS", &requestFrameExtents},
-        {"_NET_SUPPORTED", &supported},
-    }};
-    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      std::string_view const name = names[i].first;
-      cookies[i] =
-          xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      auto const reply = Owned(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-      if (reply) *names[i].second = reply->atom;
-    }
+    if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) == 0)
+      throw std::runtime_error("the X server named none of the window manager's atoms");
   }
+  X11(const X11&) = delete;
+  X11& operator=(const X11&) = delete;
+  ~X11() { xcb_ewmh_connection_wipe(&ewmh); }
 
   // A configure request of the window's own: the values in the order of the mask's bits.
   void Configure(std::uint16_t Mask, int First, int Second) const {
@@ -92,56 +73,43 @@ struct QtWindowSystem::X11 {
     xcb_flush(connection);
   }
 
-  // Tells the window manager the window's new fixed size, in WM_NORMAL_HINTS as Qt wrote them,
-  // and that it is to keep the outer corner where it is (NorthWest gravity): Qt writes Static
-  // gravity once it has sized the window itself.
+  // Tells the window manager the window's new fixed size in WM_NORMAL_HINTS, and that it is to
+  // keep the outer corner where it is (NorthWest gravity). Of the hints Qt wrote only the
+  // position flags stay, which tell a window manager yet to map the window that its place is
+  // asked for; nothing else of Qt's (its gravity, the limits of an earlier size) lingers.
   void FixSize(QSize Size) const {
-    constexpr std::uint32_t HintCount = 18;
-    constexpr std::uint32_t MinimumAndMaximumSize = (1U << 4) | (1U << 5);
-    constexpr std::uint32_t Gravity = 1U << 9;
-    // The fields' places in the property.
-    enum Field : std::size_t {
-      Flags = 0,
-      MinimumWidth = 5,
-      MinimumHeight = 6,
-      MaximumWidth = 7,
-      MaximumHeight = 8,
-      WindowGravity = 17
-    };
-    std::vector<std::uint32_t> hints = PropertyValues(connection, client, XCB_ATOM_WM_NORMAL_HINTS,
-                                                      XCB_ATOM_WM_SIZE_HINTS, HintCount);
-    hints.resize(HintCount);
-    hints[Flags] |= MinimumAndMaximumSize | Gravity;
-    hints[WindowGravity] = XCB_GRAVITY_NORTH_WEST;
-    auto const width = static_cast<std::uint32_t>(Size.width());
-    auto const height = static_cast<std::uint32_t>(Size.height());
-    hints[MinimumWidth] = width;
-    hints[MaximumWidth] = width;
-    hints[MinimumHeight] = height;
-    hints[MaximumHeight] = height;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client, XCB_ATOM_WM_NORMAL_HINTS,
-                        XCB_ATOM_WM_SIZE_HINTS, 32, HintCount, hints.data());
+    xcb_size_hints_t written{};
+    xcb_icccm_get_wm_normal_hints_reply(
+        connection, xcb_icccm_get_wm_normal_hints(connection, client), &written, nullptr);
+    xcb_size_hints_t hints{};
+    hints.flags = written.flags & PositionFlags;
+    hints.x = written.x;
+    hints.y = written.y;
+    xcb_icccm_size_hints_set_min_size(&hints, Size.width(), Size.height());
+    xcb_icccm_size_hints_set_max_size(&hints, Size.width(), Size.height());
+    xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_NORTH_WEST);
+    xcb_icccm_set_wm_normal_hints(connection, client, &hints);
   }
 
   // Asks the window manager for the frame it will put around the window, where it says it
   // answers such a request; its answer arrives as a change of the frame report.
-  void RequestFrameReport() const {
-    auto const features =
-        PropertyValues(connection, root, supported, XCB_ATOM_ATOM, MaxSupportedAtoms);
-    if (std::find(features.begin(), features.end(), requestFrameExtents) == features.end()) return;
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = client;
-    request.type = requestFrameExtents;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&request));
+  void RequestFrameReport() {
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, ScreenNumber), &supported,
+                                     nullptr) == 0)
+      return;
+    std::span<const xcb_atom_t> const features(supported.atoms, supported.atoms_len);
+    bool const answers =
+        std::ranges::find(features, ewmh._NET_REQUEST_FRAME_EXTENTS) != features.end();
+    xcb_ewmh_get_atoms_reply_wipe(&supported);
+    if (!answers) return;
+    xcb_ewmh_request_frame_extents(&ewmh, ScreenNumber, client);
     xcb_flush(connection);
   }
 
-  // Follows the frame window the window is in now: its moves and resizes are the frame's, and
-  // they reach the window only where the window manager says so.
+  // Follows the frame window the window is in now, after a reparenting: its moves and resizes
+  // are the frame's, and they reach the window only where the window manager says so. Each
+  // level of the window tree is one round trip.
   void FollowFrameWindow() {
     xcb_window_t topLevel = client;
     for (;;) {
@@ -159,36 +127,55 @@ struct QtWindowSystem::X11 {
     xcb_flush(connection);
   }
 
-  // A window's area inside its border on the screen, and that border's width.
-  std::optional<std::pair<QRect, int>> OnScreen(xcb_window_t Window) const {
-    auto const geometryCookie = xcb_get_geometry(connection, Window);
-    auto const placeCookie = xcb_translate_coordinates(connection, Window, root, 0, 0);
-    auto const geometry = Owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
-    auto const place = Owned(xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
+  // A window's area inside its X border on the screen, and that border's width: asked for, then
+  // read once everything else of the view has been asked for too.
+  struct PlaceCookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t place;
+  };
+  PlaceCookies AskWhere(xcb_window_t Window) const {
+    return {xcb_get_geometry(connection, Window),
+            xcb_translate_coordinates(connection, Window, root, 0, 0)};
+  }
+  std::optional<std::pair<QRect, int>> Where(PlaceCookies Cookies) const {
+    auto const geometry = Owned(xcb_get_geometry_reply(connection, Cookies.geometry, nullptr));
+    auto const place = Owned(xcb_translate_coordinates_reply(connection, Cookies.place, nullptr));
     if (!geometry || !place) return std::nullopt;
     return std::pair(QRect(place->dst_x, place->dst_y, geometry->width, geometry->height),
                      static_cast<int>(geometry->border_width));
   }
 
-  WindowView View() const {
+  std::optional<QMargins> FrameReport(xcb_get_property_cookie_t Cookie) {
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (xcb_ewmh_get_frame_extents_reply(&ewmh, Cookie, &extents, nullptr) == 0)
+      return std::nullopt;
+    auto const length = [](std::uint32_t Value) { return static_cast<int>(Value); };
+    return QMargins(length(extents.left), length(extents.top), length(extents.right),
+                    length(extents.bottom));
+  }
+
+  // What the window system shows now, in one round trip: every request is sent before any
+  // reply is read.
+  WindowView View() {
+    auto const stateCookie = xcb_get_window_attributes(connection, client);
+    PlaceCookies const clientCookies = AskWhere(client);
+    auto const reportCookie = xcb_ewmh_get_frame_extents(&ewmh, client);
+    std::optional<PlaceCookies> const frameCookies =
+        frame == XCB_WINDOW_NONE ? std::nullopt : std::optional(AskWhere(frame));
+
     WindowView view;
     view.screen = screen;
-    auto const attributes = Owned(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, client), nullptr));
-    view.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (auto const area = OnScreen(client)) view.client = area->first;
-    auto const extents =
-        PropertyValues(connection, client, frameExtents, XCB_ATOM_CARDINAL, ExtentCount);
-    if (extents.size() == ExtentCount) {
-      auto const length = [](std::uint32_t Value) { return static_cast<int>(Value); };
-      view.reportedFrame =
-          QMargins(length(extents[0]), length(extents[2]), length(extents[1]), length(extents[3]));
-    }
-    if (frame != XCB_WINDOW_NONE) {
-      if (auto const area = OnScreen(frame)) {
-        view.frameWindow = area->first;
-        view.frameBorder = area->second;
-      }
+    auto const state = Owned(xcb_get_window_attributes_reply(connection, stateCookie, nullptr));
+    view.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
+    auto const clientArea = Where(clientCookies);
+    if (clientArea) view.client = clientArea->first;
+    view.reportedFrame = FrameReport(reportCookie);
+    if (!frameCookies) {
+      // Where nothing frames the window, its own X border is what surrounds it.
+      if (clientArea) view.outerBorder = clientArea->second;
+    } else if (auto const area = Where(*frameCookies)) {
+      view.frameWindow = area->first;
+      view.outerBorder = area->second;
     }
     return view;
   }
@@ -198,8 +185,9 @@ struct QtWindowSystem::X11 {
     switch (Event.response_type & EventTypeMask) {
       case XCB_PROPERTY_NOTIFY: {
         auto const& property = reinterpret_cast<const xcb_property_notify_event_t&>(Event);
-        return property.window == client && property.atom == frameExtents ? "frame report"
-                                                                          : nullptr;
+        return property.window == client && property.atom == ewmh._NET_FRAME_EXTENTS
+                   ? "frame report"
+                   : nullptr;
       }
       case XCB_CONFIGURE_NOTIFY: {
         auto const& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(Event);
@@ -209,7 +197,9 @@ struct QtWindowSystem::X11 {
       }
       case XCB_REPARENT_NOTIFY: {
         auto const& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(Event);
-        return reparent.window == client ? "reparent" : nullptr;
+        if (reparent.event != reparent.window) return nullptr;
+        if (reparent.window == client) return "reparent";
+        return reparent.window == frame && frame != XCB_WINDOW_NONE ? "frame reparent" : nullptr;
       }
       case XCB_MAP_NOTIFY: {
         auto const& map = reinterpret_cast<const xcb_map_notify_event_t&>(Event);
@@ -251,29 +241,28 @@ void QtWindowSystem::MoveOuterCorner(QPoint Place) {
 // Before the native window exists, the fixed size Qt creates it with. After, on X, a size alone
 // in the X server's own request, so that the window manager keeps the corner by the window's
 // gravity (Qt would send a place with it). The window manager is told the new fixed size first
-// (a size range in between would change some frames: a resize grip); Qt's own limits follow once
-// Qt has taken the size.
+// (a size range in between would change some frames: a resize grip).
 void QtWindowSystem::ResizeClient(QSize Size) {
+  if (askedSize_ == Size) return;
+  askedSize_ = Size;
   if (!x11_ || window_.internalWinId() == 0) {
-    if (window_.minimumSize() != Size || window_.maximumSize() != Size) window_.setFixedSize(Size);
+    window_.setFixedSize(Size);
     return;
   }
-  pendingSize_ = Size;
   QSize const screen = ScreenPixels(Size, DevicePixelRatio());
   x11_->FixSize(screen);
   x11_->Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, screen.width(),
                   screen.height());
 }
 
-// The size asked for, as Qt took it from the X server (to a pixel, for the rounding between
-// screen and 96-dpi pixels), becomes the window's fixed size again.
-void QtWindowSystem::PinTakenSize() {
+// Once Qt has taken the size asked for from the X server, Qt's own limits follow, so that the
+// hints Qt writes of itself hold that size too; a size the window manager chose is never made
+// the window's own. From screen pixels back to 96-dpi pixels, at a scale of 1 or more, the size
+// Qt takes is the size asked for, to the pixel.
+void QtWindowSystem::FollowAskedSize() {
   QSize const taken = window_.size();
-  bool const near = std::abs(taken.width() - pendingSize_->width()) <= 1 &&
-                    std::abs(taken.height() - pendingSize_->height()) <= 1;
-  if (!near) return;
-  pendingSize_.reset();
-  window_.setFixedSize(taken);
+  if (taken != askedSize_) return;
+  if (window_.minimumSize() != taken || window_.maximumSize() != taken) window_.setFixedSize(taken);
 }
 
 qreal QtWindowSystem::DevicePixelRatio() const { return window_.devicePixelRatioF(); }
@@ -304,8 +293,9 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
   } else if (Watched == &window_ && Event->type() == QEvent::ShowToParent && !x11_ && !shown_) {
     shown_ = true;
     BeforeFirstFrame();
-  } else if (Watched == &window_ && Event->type() == QEvent::Resize && pendingSize_) {
-    PinTakenSize();
+  } else if (Watched == &window_ && Event->type() == QEvent::Resize && x11_ &&
+             window_.internalWinId() != 0) {
+    FollowAskedSize();
   } else if (Watched == window_.windowHandle()) {
     switch (Event->type()) {
       case QEvent::Expose:
@@ -326,9 +316,10 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool QtWindowSystem::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
   if (EventType != "xcb_generic_event_t" || x11_->client == XCB_WINDOW_NONE) return false;
-  const char* const change = x11_->ChangeIn(*static_cast<const xcb_generic_event_t*>(Message));
+  auto const& event = *static_cast<const xcb_generic_event_t*>(Message);
+  const char* const change = x11_->ChangeIn(event);
   if (change == nullptr) return false;
-  x11_->FollowFrameWindow();
+  if ((event.response_type & EventTypeMask) == XCB_REPARENT_NOTIFY) x11_->FollowFrameWindow();
   Report(change);
   return false;
 }

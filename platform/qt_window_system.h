@@ -15,14 +15,20 @@ class QWidget;
 namespace platform {
 
 // The window system under a top-level widget, as Qt and the X server show it. Requests go
-// through Qt: the outer corner as Qt's frame-inclusive position (NorthWest gravity on X), the
-// client size as the widget's fixed size. What the window system shows is read whenever it tells
-// of a change, and handed with the change's name to the given sink: on X, at the X server's
-// events for the window and its frame window (mapped, reparented, configured, a new frame
-// report); elsewhere at the show, once the platform knows its frame, and at Qt's own (exposed,
-// moved, resized). Requests are sent without waiting for an answer; but on X each of those
-// events is read with round trips that the GUI thread waits for: the window tree up to the
-// frame (one a level), the frame report, the window's state, and its geometry and place.
+// through Qt until the native window exists (the outer corner as Qt's frame-inclusive position,
+// NorthWest gravity on X; the client size as the widget's fixed size), and on X as the X
+// server's own requests after. What the window system shows is read whenever it tells of a
+// change, and handed with the change's name to the given sink: on X, at the X server's events
+// for the window and its frame window (mapped, reparented, configured, a new frame report);
+// elsewhere at the show, once the platform knows its frame, and at Qt's own (exposed, moved,
+// resized).
+//
+// On X the GUI thread waits for the X server here: once as this starts, for the atoms of the
+// window manager's standards; once at the show, for the features the window manager names;
+// once for each size asked for after the show, for the hints Qt wrote; once for each of those
+// events, for everything the view shows, asked for all together before any answer is read;
+// and, at a reparenting, once for each level of the window tree up to the new frame window.
+// Requests are sent without waiting for anything.
 class QtWindowSystem final : public QObject,
                              public WindowSystem,
                              private QAbstractNativeEventFilter {
@@ -44,7 +50,7 @@ class QtWindowSystem final : public QObject,
   void BeforeFirstMap();
   void BeforeFirstFrame();
   void Report(std::string_view Change);
-  void PinTakenSize();
+  void FollowAskedSize();
   WindowView ViewFromQt() const;
 
   struct X11;
@@ -53,8 +59,8 @@ class QtWindowSystem final : public QObject,
   // The X server's side, where the window is on X.
   std::unique_ptr<X11> x11_;
   bool shown_ = false;
-  // The client size asked of the X server, until Qt has taken it.
-  std::optional<QSize> pendingSize_;
+  // The client size asked for last, in 96-dpi pixels.
+  std::optional<QSize> askedSize_;
 };
 
 }  // namespace platform

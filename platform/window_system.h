@@ -21,10 +21,11 @@ struct WindowView {
   // itself off X), if any.
   std::optional<QMargins> reportedFrame;
   // The frame window a reparenting window manager put the window in (its ancestor right below
-  // the root), inside its X border, and that border's width; none where the window is not
-  // reparented.
+  // the root), inside its X border; none where the window is not reparented.
   std::optional<QRect> frameWindow;
-  int frameBorder = 0;
+  // The X border around what the screen shows of the window: the frame window's, or the
+  // window's own where nothing frames it.
+  int outerBorder = 0;
   // The screen, against which a frame of absurd size is told apart.
   QSize screen;
 };
@@ -41,7 +42,8 @@ class WindowSystem {
 
   // Asks for the window's outer corner, frame included, at Place (NorthWest gravity).
   virtual void MoveOuterCorner(QPoint Place) = 0;
-  // Asks for the client area's size.
+  // Asks for the client area's size. The size asked for last is held here, and only here:
+  // asking for it again asks nothing.
   virtual void ResizeClient(QSize Size) = 0;
   // Screen pixels to the 96-dpi pixel.
   virtual qreal DevicePixelRatio() const = 0;

@@ -13,8 +13,9 @@ set -euo pipefail
 # Names without a version, so that each release brings its own compiler, Qt and clang.
 run_packages=(
   # building (Qt's own -dev package brings its tools and OpenGL headers; pkg-config finds
-  # the X library the window talks to directly)
-  cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev
+  # the X library the window talks to directly, and the libraries of the window manager's
+  # standards, ICCCM and EWMH, through which it does)
+  cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
   # fontconfig, which resolves the window font's family
   libfontconfig-dev
   # running: the translations of Qt's own texts, and Qt's Wayland plugin for desktops with no

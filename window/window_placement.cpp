@@ -1,7 +1,6 @@
 #include "window/window_placement.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -64,26 +63,25 @@ QSize WindowPlacement::ClientSize() const {
   return {clientWidth_, std::max(0, qRound(OuterHeight() - VerticalFrame()))};
 }
 
-void WindowPlacement::AskForClientSize() {
-  QSize const size = ClientSize();
-  if (askedClientSize_ == size) return;
-  askedClientSize_ = size;
-  system_.ResizeClient(size);
-}
+// The window system holds the size asked for: asking again for it asks nothing.
+void WindowPlacement::AskForClientSize() { system_.ResizeClient(ClientSize()); }
 
 // The frame the view shows, in screen pixels: the window manager's report, else the frame
-// window around the mapped client area, border included, else none once the window is mapped
-// without either. Nothing from a frame window before the map or while it does not yet surround
-// the client area (a window manager may reparent into a frame it has yet to size and place), nor
-// for a frame of absurd size.
+// window around the mapped client area, border included, else, once the window is mapped
+// without either, its own X border (none where it has none). Nothing from a frame window before
+// the map or while it does not yet surround the client area (a window manager may reparent into
+// a frame it has yet to size and place), nor for a frame of absurd size.
 std::optional<QMargins> WindowPlacement::FrameIn(const WindowView& View) const {
   QMargins frame;
   if (View.reportedFrame) {
     frame = *View.reportedFrame;
-  } else if (View.frameWindow && View.viewable) {
-    frame = Between(WithBorder(*View.frameWindow, View.frameBorder), View.client);
-  } else if (View.frameWindow || !View.viewable) {
+  } else if (!View.viewable) {
     return std::nullopt;
+  } else if (View.frameWindow) {
+    frame = Between(WithBorder(*View.frameWindow, View.outerBorder), View.client);
+  } else {
+    int const border = View.outerBorder;
+    frame = QMargins(border, border, border, border);
   }
   if (!OfSaneSize(frame, View.screen)) return std::nullopt;
   return frame;
@@ -97,26 +95,16 @@ void WindowPlacement::Observe(const WindowView& View) {
   if (!placeSettled_ && View.viewable && View.placeKnown) SettlePlace(View, *frame);
 }
 
-// The first look at the mapped, framed window: at its place, or off by what the view explains
-// (the frame window or the client area put at the outer corner's place), which one move mends.
-// Anywhere else the window manager has yet to place the window, or places it by its own rules.
+// The first look at the mapped, framed window: at its place, or with its client area where the
+// outer corner was asked for, as a window manager that read the first request as the client
+// area's place puts it. Then the place is asked for once more, in the same terms: a configure
+// request the window manager applies the window's gravity to, which puts the outer corner there,
+// or, read as the first was, leaves the window where it is. Anywhere else the window manager has
+// yet to place the window, or places it by its own rules.
 void WindowPlacement::SettlePlace(const WindowView& View, QMargins Frame) {
-  qreal const ratio = system_.DevicePixelRatio();
-  QPointF const asked = QPointF(place_) * ratio;
-  QPoint const outer = OuterCorner(View, Frame);
-  if (WithinAPixel(outer, asked)) {
-    placeSettled_ = true;
-    return;
-  }
-  std::array<std::optional<QPoint>, 2> const explanations = {
-      View.frameWindow ? std::optional(View.frameWindow->topLeft()) : std::nullopt,
-      View.client.topLeft()};
-  for (const auto& putAtThePlace : explanations) {
-    if (putAtThePlace && WithinAPixel(*putAtThePlace, asked)) {
-      placeSettled_ = true;
-      QPointF const offBy = (asked - QPointF(outer)) / ratio;
-      system_.MoveOuterCorner(place_ + offBy.toPoint());
-      return;
-    }
-  }
+  QPointF const asked = QPointF(place_) * system_.DevicePixelRatio();
+  bool const atThePlace = WithinAPixel(OuterCorner(View, Frame), asked);
+  if (!atThePlace && !WithinAPixel(View.client.topLeft(), asked)) return;
+  placeSettled_ = true;
+  if (!atThePlace) system_.MoveOuterCorner(place_);
 }

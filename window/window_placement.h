@@ -21,9 +21,9 @@
 //
 // The frame is taken as it arrives, from what the window system shows; the window manager keeps
 // the corner where it was asked (NorthWest gravity) as the client area changes height. The place
-// is corrected at most once, and only where the outer corner is off by what the window system
-// shows and explains: a frame window put at the place with its own border outside it, or the
-// client area put there with the frame outside it. A window placed anywhere else (by the window
+// is asked for again at most once, and only where the window manager put the client area at the
+// place with the frame outside it; whatever it makes of that request, the window ends no
+// further off than the first request put it. A window placed anywhere else (by the window
 // manager's rules, on its way to the place, or by the user) keeps its place.
 class WindowPlacement {
  public:
@@ -56,7 +56,6 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
-  std::optional<QSize> askedClientSize_;
   // Once the window is seen at its place, or corrected, its place is never asked for again.
   bool placeSettled_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "installed_program.h"
+#include "virtual_x_server.h"
 
 using namespace std::chrono_literals;
 
@@ -58,22 +59,9 @@ inline std::ostream& operator<<(std::ostream& Stream, const OuterGeometry& Geome
 class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    int displayPipe[2];
-    ASSERT_EQ(pipe(displayPipe), 0);
-    // -noreset: an X server resets as its last client goes, and drops whatever client is
-    // connecting at that moment; the program's own look at the display before its window, or one
-    // xdotool ending as another starts, would be that last client, and xdotool or the program
-    // the one dropped ("Can't open display").
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                 "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-        std::vector<std::pair<std::string, std::string>>{});
-    close(displayPipe[1]);
-    char number[16] = {};
-    ssize_t const length = read(displayPipe[0], number, sizeof number - 1);
-    close(displayPipe[0]);
-    ASSERT_GT(length, 0) << "Xvfb did not start";
-    display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    server_ = std::make_unique<VirtualXServer>();
+    ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+    display_ = server_->Display();
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("QT_QPA_PLATFORM");
   }
@@ -386,7 +374,7 @@ class Desktop : public ::testing::Test {
     return values;
   }
 
-  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<VirtualXServer> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t holder_ = XCB_WINDOW_NONE;  // the test's own clipboard owner

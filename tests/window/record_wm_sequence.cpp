@@ -36,7 +36,9 @@ void Print(std::string_view Change, const WindowView& View) {
   }
   if (View.frameWindow) {
     QRect const& w = *View.frameWindow;
-    line += " window=" + Joined({w.x(), w.y(), w.width(), w.height(), View.frameBorder});
+    line += " window=" + Joined({w.x(), w.y(), w.width(), w.height(), View.outerBorder});
+  } else if (View.outerBorder != 0) {
+    line += " border=" + std::to_string(View.outerBorder);
   }
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);

@@ -5,6 +5,7 @@
 #include "window/window_placement.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,10 @@ class FakeWindowSystem : public WindowSystem {
   void MoveOuterCorner(QPoint To) override {
     requests.push_back("move " + std::to_string(To.x()) + "," + std::to_string(To.y()));
   }
+  // A size asked for again is no request, as the window system's contract says.
   void ResizeClient(QSize Size) override {
+    if (asked_ == Size) return;
+    asked_ = Size;
     requests.push_back("resize " + std::to_string(Size.width()) + "x" +
                        std::to_string(Size.height()));
   }
@@ -37,6 +41,7 @@ class FakeWindowSystem : public WindowSystem {
 
  private:
   qreal scale_;
+  std::optional<QSize> asked_;
 };
 
 // A placement as the window starts it: the place asked for and the compact mode set.
@@ -134,7 +139,8 @@ TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheCompactHeightBeforeAnyFrameIsKn
 
 // One recorded sequence: the screen's scale, and each view the window read, in order. A line
 // of the file is "scale S", a view "CHANGE viewable=V client=X,Y,W,H [frame=L,T,R,B]
-// [window=X,Y,W,H,BORDER]" (the frame report and the frame window), or a comment after '#'.
+// [window=X,Y,W,H,BORDER | border=BORDER]" (the frame report, and the frame window or the
+// window's own X border), or a comment after '#'.
 struct Sequence {
   qreal scale = 1;
   std::vector<WindowView> views;
@@ -163,8 +169,9 @@ WindowView ParseView(const std::string& Line) {
     if (key == "frame") view.reportedFrame = QMargins(n.at(0), n.at(1), n.at(2), n.at(3));
     if (key == "window") {
       view.frameWindow = QRect(n.at(0), n.at(1), n.at(2), n.at(3));
-      view.frameBorder = n.at(4);
+      view.outerBorder = n.at(4);
     }
+    if (key == "border") view.outerBorder = n.at(0);
   }
   return view;
 }
@@ -241,7 +248,7 @@ void PrintTo(const ViewsCase& Case, std::ostream* Stream) { *Stream << Case.name
 WindowView InFrameWindow(QRect Client, QRect FrameWindow, int Border) {
   WindowView view = Mapped(Client);
   view.frameWindow = FrameWindow;
-  view.frameBorder = Border;
+  view.outerBorder = Border;
   return view;
 }
 
@@ -257,6 +264,14 @@ WindowView OnScreen(WindowView View, QSize Size) {
 }
 
 const ViewsCase ViewsCases[] = {
+    // Framed by nothing but an X border of its own: the border is the frame.
+    {"own_x_border_is_the_frame",
+     {[] {
+       WindowView view = Mapped({280, 155, 241, 128});
+       view.outerBorder = 1;
+       return view;
+     }()},
+     {"resize 241x126"}},
     // Reparented into a frame window the window manager has yet to size: no frame yet.
     {"frame_window_not_yet_around_the_window",
      {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
@@ -295,11 +310,6 @@ const ViewsCase ViewsCases[] = {
     {"moved_by_the_user_after_it_was_placed",
      {Reported({280, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
-    // A frame window put with its origin at the place, its X border outside: one move mends it.
-    {"frame_window_origin_at_the_place",
-     {InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2),
-      InFrameWindow({281, 183, 241, 97}, {279, 154, 241, 124}, 2)},
-     {"resize 241x97", "move 281,156"}},
     // A screen pixel off either way is at the place: settled, so the user's move stays.
     {"a_pixel_below_the_place_then_moved_by_the_user",
      {Reported({280, 175, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
@@ -307,14 +317,15 @@ const ViewsCase ViewsCases[] = {
     {"a_pixel_right_of_the_place_then_moved_by_the_user",
      {Reported({281, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
-    // The client area a pixel below the place explains the corner as well as at it.
-    {"client_area_a_pixel_below_the_place",
-     {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
-     {"resize 241x107", "move 280,173"}},
-    // The client area put at the place with the frame outside it: one move mends it.
+    // The client area put at the place with the frame outside it: the place asked for once
+    // more, as it was first, never offset by the frame.
     {"client_area_put_at_the_place",
      {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
-     {"resize 241x107", "move 280,174"}},
+     {"resize 241x107", "move 279,154"}},
+    // A pixel below the place is at it.
+    {"client_area_a_pixel_below_the_place",
+     {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 279,154"}},
 };
 
 class Views : public ::testing::TestWithParam<ViewsCase> {};

@@ -1,0 +1,383 @@
+// The window's X side against a real X server (Xvfb), with no window manager and with a
+// stand-in for one that frames, places and answers as its script says: the hints the window
+// gives the window manager after each mode change, the requests it makes of it, and the views
+// it hands the placement. The screen's scale is QT_SCALE_FACTOR, which the tests are run at
+// 1, 1.5 and 2.
+#include "platform/qt_window_system.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+
+#include "stand_in_window_manager.h"
+#include "virtual_x_server.h"
+#include "window/window_placement.h"
+
+// Points in failures as x,y.
+void PrintTo(const QPoint& Point, std::ostream* Stream) {
+  *Stream << Point.x() << "," << Point.y();
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The most a test waits for a state it needs: a bound on a failure, never a pass.
+constexpr auto WaitLimit = 30s;
+
+constexpr QPoint Place(279, 154);
+constexpr int ClientWidth = 241;
+struct Mode {
+  const char* name;
+  int outerHeight, neededClientHeight;
+};
+constexpr Mode Compact{"compact", 128, 97}, Expanded{"expanded", 208, 174};
+
+std::string Display() { return std::getenv("DISPLAY"); }
+
+qreal Scale() {
+  bool valid = false;
+  qreal const scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&valid);
+  return valid ? scale : 1;
+}
+
+QPoint ScreenPixels(QPoint Point) {
+  return {static_cast<int>(std::lround(Point.x() * Scale())),
+          static_cast<int>(std::lround(Point.y() * Scale()))};
+}
+
+QSize ScreenPixels(QSize Size) {
+  return {static_cast<int>(std::lround(Size.width() * Scale())),
+          static_cast<int>(std::lround(Size.height() * Scale()))};
+}
+
+// How far a corner is from where it was asked for: the larger of the two distances.
+int Off(QPoint Corner, QPoint Asked) {
+  return std::max(std::abs(Corner.x() - Asked.x()), std::abs(Corner.y() - Asked.y()));
+}
+
+// Counts the property changes of one name that reach Qt for a window: a marker that the test
+// sends after whatever it wants Qt to have handled first.
+class MarkerFilter : public QAbstractNativeEventFilter {
+ public:
+  MarkerFilter(xcb_window_t Window, xcb_atom_t Marker) : window_(Window), marker_(Marker) {}
+  bool nativeEventFilter(const QByteArray&, void* Message, qintptr*) override {
+    auto const* event = static_cast<const xcb_generic_event_t*>(Message);
+    if ((event->response_type & EventTypeMask) != XCB_PROPERTY_NOTIFY) return false;
+    auto const* change = static_cast<const xcb_property_notify_event_t*>(Message);
+    if (change->window == window_ && change->atom == marker_) {
+      ++seen;
+      if (loop != nullptr && seen >= awaited) loop->quit();
+    }
+    return false;
+  }
+  int seen = 0;
+  int awaited = 0;
+  QEventLoop* loop = nullptr;
+
+ private:
+  xcb_window_t window_;
+  xcb_atom_t marker_;
+};
+
+// Whether size hints ask the window manager for NorthWest gravity and a fixed size.
+::testing::AssertionResult NorthWestAndFixed(const xcb_size_hints_t& Hints, QSize Size) {
+  if ((Hints.flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY) == 0)
+    return ::testing::AssertionFailure() << "no gravity";
+  if (Hints.win_gravity != XCB_GRAVITY_NORTH_WEST)
+    return ::testing::AssertionFailure() << "gravity " << Hints.win_gravity;
+  std::uint32_t const range = XCB_ICCCM_SIZE_HINT_P_MIN_SIZE | XCB_ICCCM_SIZE_HINT_P_MAX_SIZE;
+  QSize const least(Hints.min_width, Hints.min_height);
+  QSize const most(Hints.max_width, Hints.max_height);
+  if ((Hints.flags & range) != range || least != Size || most != Size) {
+    return ::testing::AssertionFailure()
+           << "sizes from " << least.width() << "x" << least.height() << " to " << most.width()
+           << "x" << most.height() << " (flags " << Hints.flags << "), not " << Size.width() << "x"
+           << Size.height();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One row: the window manager, if any, and what the window is to come to under it.
+struct Case {
+  const char* name;
+  std::optional<StandInScript> windowManager;
+  // The configure requests with a place the window makes, all told.
+  int moves;
+  // Whether the outer corner ends within a pixel of the place; where it cannot, it ends no
+  // further off than where the window manager put it as it mapped it.
+  bool reachesThePlace;
+  // Whether the window manager answers the window's size requests (so that Qt takes the size
+  // asked for and its own limits follow), and whether it then keeps the window at that size.
+  bool answersSizes;
+  bool keepsSizes;
+  // What the last view handed to the placement shows: the frame report (left, top, right,
+  // bottom, in screen pixels), a frame window, and the X border around the window.
+  std::optional<QMargins> reportedFrame;
+  bool framed;
+  int border;
+};
+
+void PrintTo(const Case& Row, std::ostream* Stream) { *Stream << Row.name; }
+
+const Case Cases[] = {
+    {"no_window_manager", std::nullopt, 0, true, true, true, std::nullopt, false, 0},
+    {"frame_reported_before_the_map",
+     StandInScript{Frame::Reported, PointMeans::OuterCorner, PointMeans::OuterCorner, true}, 0,
+     true, true, true, ReportedExtents, true, 0},
+    {"frame_reported_as_it_maps",
+     StandInScript{Frame::Reported, PointMeans::OuterCorner, PointMeans::OuterCorner, false}, 0,
+     true, true, true, ReportedExtents, true, 0},
+    {"frame_window_with_a_border_and_no_report",
+     StandInScript{Frame::BorderedWindow, PointMeans::OuterCorner, PointMeans::OuterCorner, false},
+     0, true, true, true, std::nullopt, true, FrameWindowBorder},
+    {"no_frame_and_a_border_on_the_window",
+     StandInScript{Frame::ClientBorder, PointMeans::OuterCorner, PointMeans::OuterCorner, false}, 0,
+     true, true, true, std::nullopt, false, ClientBorderWidth},
+    // The client area put at the point as the window is mapped, NorthWest gravity after: the
+    // place asked for once more brings the outer corner there.
+    {"client_area_at_the_point_as_it_maps",
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::OuterCorner, true}, 1, true,
+     true, true, ReportedExtents, true, 0},
+    // The client area put at the point whenever asked, or the request ignored: the window stays
+    // where the map put it.
+    {"client_area_at_the_point_always",
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::ClientArea, true}, 1, false,
+     true, true, ReportedExtents, true, 0},
+    {"requests_ignored_once_mapped",
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::Nothing, true}, 1, false,
+     false, false, ReportedExtents, true, 0},
+    // A size of the window manager's own is never made the window's: its hints keep the size
+    // asked for.
+    {"a_size_of_the_window_managers_own_after_the_first_resize",
+     StandInScript{Frame::Reported, PointMeans::OuterCorner, PointMeans::OuterCorner, true, true},
+     0, true, false, false, ReportedExtents, true, 0},
+};
+
+class XWindowSystem : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    const Case& row = GetParam();
+    if (row.windowManager) {
+      windowManager_ = std::make_unique<StandInWindowManager>(Display(), *row.windowManager);
+      ASSERT_TRUE(windowManager_->Manages()) << "another window manager holds the screen";
+    }
+    connection_ = xcb_connect(Display().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+    window_ = std::make_unique<QWidget>();
+    window_->resize(ClientWidth, Compact.outerHeight);
+    system_ = std::make_unique<platform::QtWindowSystem>(
+        *window_, [this](std::string_view, const WindowView& View) {
+          views_.push_back(View);
+          placement_->Observe(View);
+        });
+    placement_ = std::make_unique<WindowPlacement>(*system_, Place, ClientWidth);
+    placement_->PlaceBeforeFirstMap();
+    placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
+    window_->show();
+    client_ = static_cast<xcb_window_t>(window_->winId());
+    markers_ = std::make_unique<MarkerFilter>(client_, Atom("_TEST_MARKER"));
+    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
+    ASSERT_DOUBLE_EQ(window_->devicePixelRatioF(), Scale());
+  }
+
+  void TearDown() override {
+    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
+    placement_.reset();
+    system_.reset();
+    window_.reset();
+    windowManager_.reset();
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+  }
+
+  xcb_atom_t Atom(const std::string& Name) const {
+    xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(Name.size()), Name.data()),
+        nullptr);
+    xcb_atom_t const atom = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+    std::free(reply);
+    return atom;
+  }
+
+  // Waits until nothing is in flight: the X server has taken the window's requests, the window
+  // manager has handled them and Qt the events they brought, and a round of that brought the
+  // window no new view.
+  ::testing::AssertionResult Settle() {
+    auto const deadline = std::chrono::steady_clock::now() + WaitLimit;
+    for (;;) {
+      std::size_t const before = views_.size();
+      QtRoundTrip();
+      if (windowManager_ && !windowManager_->Sync(WaitLimit))
+        return ::testing::AssertionFailure() << "the window manager did not answer";
+      if (!MarkerPassedThroughQt())
+        return ::testing::AssertionFailure() << "Qt did not see the test's marker";
+      if (views_.size() == before) break;
+      if (std::chrono::steady_clock::now() > deadline)
+        return ::testing::AssertionFailure() << "the window never came to rest";
+    }
+    QtRoundTrip();
+    return ::testing::AssertionSuccess();
+  }
+
+  // The X server has taken whatever Qt's connection sent before.
+  static void QtRoundTrip() {
+    xcb_connection_t* const qt =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+  }
+
+  // Changes a property of the window's, and lets Qt handle events until it sees the change: by
+  // then it has handled every event the X server had for it before.
+  bool MarkerPassedThroughQt() {
+    ++markers_->awaited;
+    auto const count = static_cast<std::uint32_t>(markers_->awaited);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, client_, Atom("_TEST_MARKER"),
+                        XCB_ATOM_INTEGER, 32, 1, &count);
+    xcb_flush(connection_);
+    QEventLoop loop;
+    markers_->loop = &loop;
+    QTimer::singleShot(WaitLimit, &loop, &QEventLoop::quit);
+    if (markers_->seen < markers_->awaited) loop.exec();
+    markers_->loop = nullptr;
+    QCoreApplication::processEvents();
+    return markers_->seen >= markers_->awaited;
+  }
+
+  void SetMode(const Mode& To) {
+    placement_->SetOuterHeight(To.outerHeight, To.neededClientHeight);
+  }
+
+  // The window's outermost window on the screen (its frame window, or itself): the outer
+  // corner and height, X border included.
+  struct Outer {
+    QPoint corner;
+    int height;
+  };
+  Outer OnScreen() const {
+    xcb_window_t outermost = client_;
+    for (;;) {
+      xcb_query_tree_reply_t* const tree =
+          xcb_query_tree_reply(connection_, xcb_query_tree(connection_, outermost), nullptr);
+      if (tree == nullptr) return {};
+      bool const top = tree->parent == tree->root;
+      xcb_window_t const parent = tree->parent;
+      std::free(tree);
+      if (top) break;
+      outermost = parent;
+    }
+    xcb_get_geometry_reply_t* const geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, outermost), nullptr);
+    if (geometry == nullptr) return {};
+    Outer const outer{{geometry->x, geometry->y}, geometry->height + 2 * geometry->border_width};
+    std::free(geometry);
+    return outer;
+  }
+
+  xcb_size_hints_t Hints() const {
+    xcb_size_hints_t hints{};
+    xcb_icccm_get_wm_normal_hints_reply(
+        connection_, xcb_icccm_get_wm_normal_hints(connection_, client_), &hints, nullptr);
+    return hints;
+  }
+
+  std::unique_ptr<StandInWindowManager> windowManager_;
+  xcb_connection_t* connection_ = nullptr;  // the test's own look at the X server
+  std::unique_ptr<QWidget> window_;
+  std::unique_ptr<platform::QtWindowSystem> system_;
+  std::unique_ptr<WindowPlacement> placement_;
+  std::vector<WindowView> views_;
+  xcb_window_t client_ = XCB_WINDOW_NONE;
+  std::unique_ptr<MarkerFilter> markers_;
+};
+
+TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
+  const Case& row = GetParam();
+  ASSERT_TRUE(Settle());
+
+  // The views handed to the placement.
+  ASSERT_FALSE(views_.empty());
+  const WindowView& last = views_.back();
+  EXPECT_TRUE(last.viewable);
+  EXPECT_EQ(last.reportedFrame, row.reportedFrame);
+  EXPECT_EQ(last.frameWindow.has_value(), row.framed);
+  EXPECT_EQ(last.outerBorder, row.border);
+
+  // The place: reached, or no further off than the window manager put the window.
+  QPoint const asked = ScreenPixels(Place);
+  QPoint const corner = OnScreen().corner;
+  if (row.reachesThePlace) {
+    EXPECT_LE(Off(corner, asked), 1) << ::testing::PrintToString(corner);
+  }
+  if (windowManager_) {
+    std::optional<QPoint> const atMap = windowManager_->OuterCornerAtMap(client_);
+    ASSERT_TRUE(atMap);
+    EXPECT_LE(Off(corner, asked), Off(*atMap, asked));
+  }
+
+  for (const Mode& mode : {Compact, Expanded, Compact}) {
+    SetMode(mode);
+    ASSERT_TRUE(Settle()) << mode.name;
+    EXPECT_EQ(placement_->OuterHeight(), mode.outerHeight) << mode.name;
+    EXPECT_TRUE(NorthWestAndFixed(Hints(), ScreenPixels(placement_->ClientSize()))) << mode.name;
+    if (row.answersSizes) {
+      EXPECT_EQ(window_->minimumSize(), placement_->ClientSize()) << mode.name;
+      EXPECT_EQ(window_->maximumSize(), placement_->ClientSize()) << mode.name;
+    }
+    if (row.keepsSizes) {
+      EXPECT_LE(std::abs(OnScreen().height - mode.outerHeight * Scale()), 1) << mode.name;
+    }
+  }
+
+  // The requests the window manager was sent: at most one with a place, in screen pixels, and
+  // each size with the hints that fix it and keep the outer corner.
+  if (windowManager_) {
+    int moves = 0;
+    for (const ConfigureRequest& request : windowManager_->RequestsOf(client_)) {
+      if (request.Moves()) {
+        ++moves;
+        EXPECT_EQ(request.point, asked);
+      }
+      if (request.Resizes()) {
+        ASSERT_TRUE(request.hints);
+        EXPECT_TRUE(NorthWestAndFixed(*request.hints, request.size));
+      }
+    }
+    EXPECT_EQ(moves, row.moves);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, XWindowSystem, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<Case>& Info) {
+                           return Info.param.name;
+                         });
+
+}  // namespace
+
+// The tests run on an X server of their own, which Qt connects to as the application starts.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  VirtualXServer const server;
+  if (server.Display().empty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return EXIT_FAILURE;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,411 @@
+#pragma once
+
+// A window manager of the test's own, on a connection and a thread of its own: it frames and
+// places the windows mapped on the screen as its script says, and writes down what they asked
+// of it. It manages the screen from its construction to its end.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+
+// What the stand-in puts around a window, in screen pixels.
+enum class Frame {
+  // A frame window, told of in _NET_FRAME_EXTENTS.
+  Reported,
+  // A frame window with an X border and a title bar, told of to nobody.
+  BorderedWindow,
+  // No frame window: an X border on the window itself.
+  ClientBorder,
+};
+constexpr QMargins ReportedExtents(3, 24, 5, 7);  // left, top, right, bottom
+constexpr int FrameWindowBorder = 2;
+constexpr int TitleBar = 25;
+constexpr int ClientBorderWidth = 1;
+constexpr int OwnSizeGrowth = 10;
+
+// An event's type, without the bit that marks an event sent by a client.
+constexpr std::uint8_t EventTypeMask = 0x7f;
+
+// What a point the window asks for means to the stand-in: where the outer corner of the window
+// and its frame goes (NorthWest gravity, as the window's hints ask), where the client area goes,
+// or nothing (the request is ignored, its size too).
+enum class PointMeans { OuterCorner, ClientArea, Nothing };
+
+struct StandInScript {
+  Frame frame;
+  PointMeans atMap;          // the place the window was created at, as the stand-in maps it
+  PointMeans onRequest;      // the place in a configure request once the window is mapped
+  bool answersFrameRequest;  // sets the frame report before the map, when asked to
+  // Right after answering the window's first size request, gives the window a size of its own
+  // (OwnSizeGrowth taller), as a window manager restoring a size it kept from before does.
+  bool imposesItsOwnSize = false;
+};
+
+// A configure request the stand-in was sent, in screen pixels, with the window's
+// WM_NORMAL_HINTS as the stand-in read them on it.
+struct ConfigureRequest {
+  std::uint16_t mask;
+  QPoint point;
+  QSize size;
+  std::optional<xcb_size_hints_t> hints;
+  bool Moves() const { return (mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y)) != 0; }
+  bool Resizes() const {
+    return (mask & (XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT)) != 0;
+  }
+};
+
+class StandInWindowManager {
+ public:
+  StandInWindowManager(const std::string& DisplayName, StandInScript Script)
+      : script_(Script),
+        connection_(xcb_connect(DisplayName.c_str(), nullptr)),
+        control_(xcb_connect(DisplayName.c_str(), nullptr)) {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    supported_ = Atom("_NET_SUPPORTED");
+    frameExtents_ = Atom("_NET_FRAME_EXTENTS");
+    requestFrameExtents_ = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    std::uint32_t const redirect =
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_generic_error_t* const refused = xcb_request_check(
+        connection_,
+        xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &redirect));
+    managing_ = refused == nullptr;
+    std::free(refused);
+    if (script_.frame == Frame::Reported) Announce();
+    messenger_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, messenger_, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    RoundTrip(connection_);
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  StandInWindowManager(const StandInWindowManager&) = delete;
+  StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+  ~StandInWindowManager() {
+    Message(Stop);
+    thread_.join();
+    xcb_delete_property(control_, root_, supported_);
+    RoundTrip(control_);
+    xcb_disconnect(control_);
+    xcb_disconnect(connection_);
+  }
+
+  // Whether it holds the screen: no other window manager does.
+  bool Manages() const { return managing_; }
+
+  // Waits until the stand-in has handled whatever the X server had for it when this was called,
+  // and the X server what the stand-in asked of it then; false if that takes longer than Limit.
+  bool Sync(std::chrono::seconds Limit) {
+    std::uint32_t const number = ++syncsSent_;
+    Message(number);
+    std::unique_lock lock(mutex_);
+    return synced_.wait_for(lock, Limit, [&] { return syncsHandled_ >= number; });
+  }
+
+  std::vector<ConfigureRequest> RequestsOf(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = requests_.find(Window);
+    return found == requests_.end() ? std::vector<ConfigureRequest>{} : found->second;
+  }
+
+  // Where it put the outer corner of the window and its frame as it mapped it.
+  std::optional<QPoint> OuterCornerAtMap(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = managed_.find(Window);
+    if (found == managed_.end()) return std::nullopt;
+    return found->second.outerAtMap;
+  }
+
+ private:
+  static constexpr std::uint32_t Stop = 0;
+
+  // A window the stand-in has mapped: its frame window, if any, and where it is.
+  struct Client {
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    QPoint outer;  // the outer corner, frame and borders included
+    QSize size;    // the client area's
+    QPoint outerAtMap;
+    bool resized = false;  // by a request of the window's
+  };
+
+  static void RoundTrip(xcb_connection_t* Connection) {
+    std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+  }
+
+  xcb_atom_t Atom(const std::string& Name) const {
+    xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(Name.size()), Name.data()),
+        nullptr);
+    xcb_atom_t const atom = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+    std::free(reply);
+    return atom;
+  }
+
+  // Says which of the standard's features it has: the frame report, and the request for it
+  // where it answers one.
+  void Announce() const {
+    std::vector<xcb_atom_t> features = {frameExtents_};
+    if (script_.answersFrameRequest) features.push_back(requestFrameExtents_);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, supported_, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(features.size()), features.data());
+  }
+
+  // A message from the test to the stand-in's thread, through the X server, so that it comes
+  // after whatever the server had for the stand-in before.
+  void Message(std::uint32_t Number) const {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = messenger_;
+    message.type = XCB_ATOM_INTEGER;
+    message.data.data32[0] = Number;
+    xcb_send_event(control_, 0, messenger_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(control_);
+  }
+
+  void Run() {
+    for (;;) {
+      xcb_generic_event_t* const event = xcb_wait_for_event(connection_);
+      if (event == nullptr) return;
+      bool const goOn = Handle(*event);
+      std::free(event);
+      if (!goOn) return;
+    }
+  }
+
+  bool Handle(const xcb_generic_event_t& Event) {
+    switch (Event.response_type & EventTypeMask) {
+      case XCB_MAP_REQUEST:
+        Map(reinterpret_cast<const xcb_map_request_event_t&>(Event).window);
+        break;
+      case XCB_CONFIGURE_REQUEST:
+        Configure(reinterpret_cast<const xcb_configure_request_event_t&>(Event));
+        break;
+      case XCB_CLIENT_MESSAGE:
+        return Answer(reinterpret_cast<const xcb_client_message_event_t&>(Event));
+      default:
+        break;
+    }
+    xcb_flush(connection_);
+    return true;
+  }
+
+  // The test's messages (stop, or sync), and the window's request for its frame report.
+  bool Answer(const xcb_client_message_event_t& Message) {
+    if (Message.window == messenger_) {
+      if (Message.data.data32[0] == Stop) return false;
+      RoundTrip(connection_);
+      {
+        std::lock_guard lock(mutex_);
+        syncsHandled_ = Message.data.data32[0];
+      }
+      synced_.notify_all();
+    } else if (Message.type == requestFrameExtents_ && script_.frame == Frame::Reported &&
+               script_.answersFrameRequest) {
+      Report(Message.window);
+      xcb_flush(connection_);
+    }
+    return true;
+  }
+
+  // The frame around the client area, from the outer corner, borders included.
+  QMargins Margins() const {
+    switch (script_.frame) {
+      case Frame::Reported:
+        return ReportedExtents;
+      case Frame::BorderedWindow:
+        return {FrameWindowBorder, FrameWindowBorder + TitleBar, FrameWindowBorder,
+                FrameWindowBorder};
+      case Frame::ClientBorder:
+        return {ClientBorderWidth, ClientBorderWidth, ClientBorderWidth, ClientBorderWidth};
+    }
+    return {};
+  }
+
+  int FrameBorder() const { return script_.frame == Frame::BorderedWindow ? FrameWindowBorder : 0; }
+
+  // The outer corner a point stands for.
+  QPoint OuterCorner(PointMeans Meaning, QPoint Point) const {
+    return Meaning == PointMeans::ClientArea ? Point - QPoint(Margins().left(), Margins().top())
+                                             : Point;
+  }
+
+  // The frame report, in the standard's order: left, right, top, bottom.
+  void Report(xcb_window_t Window) const {
+    std::uint32_t const extents[] = {static_cast<std::uint32_t>(ReportedExtents.left()),
+                                     static_cast<std::uint32_t>(ReportedExtents.right()),
+                                     static_cast<std::uint32_t>(ReportedExtents.top()),
+                                     static_cast<std::uint32_t>(ReportedExtents.bottom())};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, frameExtents_,
+                        XCB_ATOM_CARDINAL, 32, 4, extents);
+  }
+
+  void Map(xcb_window_t Window) {
+    xcb_get_geometry_reply_t* const geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, Window), nullptr);
+    if (geometry == nullptr) return;
+    Client managed;
+    managed.size = QSize(geometry->width, geometry->height);
+    managed.outer = OuterCorner(script_.atMap, QPoint(geometry->x, geometry->y));
+    managed.outerAtMap = managed.outer;
+    std::free(geometry);
+    if (script_.frame == Frame::ClientBorder) {
+      std::uint32_t const border = ClientBorderWidth;
+      xcb_configure_window(connection_, Window, XCB_CONFIG_WINDOW_BORDER_WIDTH, &border);
+    } else {
+      managed.frame = MakeFrameWindow(Window);
+      if (script_.frame == Frame::Reported) Report(Window);
+    }
+    Place(Window, managed);
+    xcb_map_window(connection_, Window);
+    if (managed.frame != XCB_WINDOW_NONE) xcb_map_window(connection_, managed.frame);
+    std::lock_guard lock(mutex_);
+    managed_[Window] = managed;
+  }
+
+  xcb_window_t MakeFrameWindow(xcb_window_t Window) const {
+    xcb_window_t const frame = xcb_generate_id(connection_);
+    std::uint32_t const redirect =
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, frame, root_, 0, 0, 1, 1,
+                      static_cast<std::uint16_t>(FrameBorder()), XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &redirect);
+    xcb_change_save_set(connection_, XCB_SET_MODE_INSERT, Window);
+    QPoint const inside =
+        QPoint(Margins().left(), Margins().top()) - QPoint(FrameBorder(), FrameBorder());
+    xcb_reparent_window(connection_, Window, frame, static_cast<std::int16_t>(inside.x()),
+                        static_cast<std::int16_t>(inside.y()));
+    return frame;
+  }
+
+  // Puts the window and its frame where Managed says, and tells a framed window where its
+  // client area is on the screen, as a window manager does (a synthetic ConfigureNotify).
+  void Place(xcb_window_t Window, const Client& Managed) const {
+    QMargins const margins = Margins();
+    auto const value = [](int Number) { return static_cast<std::uint32_t>(Number); };
+    if (Managed.frame == XCB_WINDOW_NONE) {
+      std::uint32_t const values[] = {value(Managed.outer.x()), value(Managed.outer.y()),
+                                      value(Managed.size.width()), value(Managed.size.height())};
+      xcb_configure_window(connection_, Window,
+                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                               XCB_CONFIG_WINDOW_HEIGHT,
+                           values);
+    } else {
+      int const borders = 2 * FrameBorder();
+      std::uint32_t const frameValues[] = {
+          value(Managed.outer.x()), value(Managed.outer.y()),
+          value(Managed.size.width() + margins.left() + margins.right() - borders),
+          value(Managed.size.height() + margins.top() + margins.bottom() - borders)};
+      xcb_configure_window(connection_, Managed.frame,
+                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                               XCB_CONFIG_WINDOW_HEIGHT,
+                           frameValues);
+      std::uint32_t const clientValues[] = {value(Managed.size.width()),
+                                            value(Managed.size.height())};
+      xcb_configure_window(connection_, Window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                           clientValues);
+      TellClientArea(Window, Managed);
+    }
+  }
+
+  void TellClientArea(xcb_window_t Window, const Client& Managed) const {
+    xcb_configure_notify_event_t notify{};
+    notify.response_type = XCB_CONFIGURE_NOTIFY;
+    notify.event = Window;
+    notify.window = Window;
+    notify.x = static_cast<std::int16_t>(Managed.outer.x() + Margins().left());
+    notify.y = static_cast<std::int16_t>(Managed.outer.y() + Margins().top());
+    notify.width = static_cast<std::uint16_t>(Managed.size.width());
+    notify.height = static_cast<std::uint16_t>(Managed.size.height());
+    xcb_send_event(connection_, 0, Window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notify));
+  }
+
+  void Configure(const xcb_configure_request_event_t& Request) {
+    ConfigureRequest const asked{Request.value_mask, QPoint(Request.x, Request.y),
+                                 QSize(Request.width, Request.height), HintsOf(Request.window)};
+    std::unique_lock lock(mutex_);
+    requests_[Request.window].push_back(asked);
+    auto const found = managed_.find(Request.window);
+    if (found == managed_.end()) {
+      lock.unlock();
+      PassOn(Request);
+      return;
+    }
+    if (script_.onRequest == PointMeans::Nothing) return;
+    Client& managed = found->second;
+    if ((asked.mask & XCB_CONFIG_WINDOW_WIDTH) != 0) managed.size.setWidth(asked.size.width());
+    if ((asked.mask & XCB_CONFIG_WINDOW_HEIGHT) != 0) managed.size.setHeight(asked.size.height());
+    if (asked.Moves()) {
+      QPoint const meant = OuterCorner(script_.onRequest, asked.point);
+      if ((asked.mask & XCB_CONFIG_WINDOW_X) != 0) managed.outer.setX(meant.x());
+      if ((asked.mask & XCB_CONFIG_WINDOW_Y) != 0) managed.outer.setY(meant.y());
+    }
+    bool const imposes =
+        script_.imposesItsOwnSize && asked.Resizes() && !std::exchange(managed.resized, true);
+    Client const now = managed;
+    if (imposes) managed.size += QSize(0, OwnSizeGrowth);
+    Client const imposed = managed;
+    lock.unlock();
+    Place(Request.window, now);
+    if (imposes) Place(Request.window, imposed);
+  }
+
+  std::optional<xcb_size_hints_t> HintsOf(xcb_window_t Window) const {
+    xcb_size_hints_t hints{};
+    if (xcb_icccm_get_wm_normal_hints_reply(
+            connection_, xcb_icccm_get_wm_normal_hints(connection_, Window), &hints, nullptr) == 0)
+      return std::nullopt;
+    return hints;
+  }
+
+  // A window not (yet) managed is configured as it asks.
+  void PassOn(const xcb_configure_request_event_t& Request) const {
+    std::vector<std::uint32_t> values;
+    auto const add = [&](std::uint16_t Bit, int Value) {
+      if ((Request.value_mask & Bit) != 0) values.push_back(static_cast<std::uint32_t>(Value));
+    };
+    add(XCB_CONFIG_WINDOW_X, Request.x);
+    add(XCB_CONFIG_WINDOW_Y, Request.y);
+    add(XCB_CONFIG_WINDOW_WIDTH, Request.width);
+    add(XCB_CONFIG_WINDOW_HEIGHT, Request.height);
+    add(XCB_CONFIG_WINDOW_BORDER_WIDTH, Request.border_width);
+    add(XCB_CONFIG_WINDOW_SIBLING, static_cast<int>(Request.sibling));
+    add(XCB_CONFIG_WINDOW_STACK_MODE, Request.stack_mode);
+    xcb_configure_window(connection_, Request.window, Request.value_mask, values.data());
+  }
+
+  StandInScript const script_;
+  xcb_connection_t* const connection_;  // the stand-in's own, used on its thread alone
+  xcb_connection_t* const control_;     // the test's messages to it
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_window_t messenger_ = XCB_WINDOW_NONE;
+  xcb_atom_t supported_ = XCB_ATOM_NONE;
+  xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+  xcb_atom_t requestFrameExtents_ = XCB_ATOM_NONE;
+  bool managing_ = false;
+  std::uint32_t syncsSent_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable synced_;
+  std::uint32_t syncsHandled_ = 0;
+  std::map<xcb_window_t, std::vector<ConfigureRequest>> requests_;
+  std::map<xcb_window_t, Client> managed_;
+  std::thread thread_;
+};
