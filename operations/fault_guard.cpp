@@ -2,19 +2,20 @@
 
 #include <pthread.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 #include "operations/floating_point.h"
+#include "platform/system_call.h"
 
 namespace operations {
 namespace {
+
+using platform::ThrowSystemError;
 
 constexpr int GuardedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
@@ -25,10 +26,6 @@ constexpr std::size_t AlternateStackSize = std::size_t{64} * 1024;
 // a fault on any other thread (one a library started, say) is never taken for the failure
 // of this call.
 thread_local sigjmp_buf* volatile armedJump = nullptr;
-
-[[noreturn]] void ThrowSystemError(int Error, const char* What) {
-  throw std::system_error(Error, std::system_category(), What);
-}
 
 // The stack this thread's handler runs on; it stays registered while the thread lives and
 // is taken back from the system before its memory is freed.
@@ -50,7 +47,7 @@ class AlternateStack {
     stack_t stack{};
     stack.ss_sp = memory_.get();
     stack.ss_size = AlternateStackSize;
-    if (sigaltstack(&stack, nullptr) != 0) ThrowSystemError(errno, "sigaltstack");
+    if (sigaltstack(&stack, nullptr) != 0) ThrowSystemError("sigaltstack");
   }
 
  private:

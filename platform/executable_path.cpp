@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
+#include "platform/system_call.h"
 
 namespace platform {
 
@@ -11,7 +10,7 @@ std::string ExecutablePath() {
   std::string path(256, '\0');
   for (;;) {
     ssize_t const length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) throw std::system_error(errno, std::generic_category(), "/proc/self/exe");
+    if (length < 0) ThrowSystemError("/proc/self/exe");
     // A link that fills the buffer may have been cut short: try again with more room.
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));

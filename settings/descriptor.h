@@ -1,26 +1,10 @@
 #pragma once
 
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "settings/system_calls.h"
 
 namespace settings {
-
-[[noreturn]] inline void ThrowSystemError(const char* What) {
-  throw std::system_error(errno, std::generic_category(), What);
-}
-
-// Makes a call again while a signal interrupts it before it has done anything: the calls
-// made so have no effect that a second one would repeat.
-template <typename Call>
-auto Retried(Call&& Make) {
-  for (;;) {
-    auto const result = Make();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
 
 // A descriptor, closed when it goes. Closing one that was only read through, or that holds
 // a lock, loses nothing whatever close says; a file written is closed by the writer itself.

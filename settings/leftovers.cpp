@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "platform/system_call.h"
 #include "settings/descriptor.h"
 #include "settings/writer_names.h"
 
 namespace settings {
+
+using platform::Retried;
+
 namespace {
 
 void RemoveIfRegularFile(SystemCalls& System, int Folder, const char* Name) {

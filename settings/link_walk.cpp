@@ -10,7 +10,13 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/system_call.h"
+
 namespace settings {
+
+using platform::Retried;
+using platform::ThrowSystemError;
+
 namespace {
 
 // As many links as the kernel follows in one path.

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 
+#include "platform/system_call.h"
 #include "settings/writer_names.h"
 
 namespace settings {
+
+using platform::Retried;
+
 namespace {
 
 constexpr mode_t LockMode = 0666;  // less the umask, as any new file
