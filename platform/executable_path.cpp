@@ -25,6 +25,4 @@ std::string FolderOf(const std::string& Path) {
   return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
 }
 
-std::string SettingsFilePath() { return FolderOf(ExecutablePath()) + "Config.ini"; }
-
 }  // namespace platform
