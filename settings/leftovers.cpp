@@ -32,6 +32,7 @@ DIR* OpenListing(SystemCalls& System, const Target& File) {
 }  // namespace
 
 void RemoveLeftovers(SystemCalls& System, const Target& File) {
+  ToleratedCalls const tolerated(System);
   WriterNames const names(File.Name());
   RemoveIfRegularFile(System, File.Folder(), names.LockedTemporary().c_str());
   auto close = [&System](DIR* Listing) { System.CloseListing(Listing); };
