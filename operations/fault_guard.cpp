@@ -1,7 +1,5 @@
 #include "operations/fault_guard.h"
 
-#include <pthread.h>
-
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <type_traits>
 
 #include "operations/floating_point.h"
+#include "platform/signal_mask.h"
 #include "platform/system_call.h"
 
 namespace operations {
@@ -76,7 +75,7 @@ void InstallFaultHandlers() {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int const signal : GuardedSignals) {
-    if (sigaction(signal, &action, nullptr) != 0) ThrowSystemError(errno, "sigaction");
+    if (sigaction(signal, &action, nullptr) != 0) ThrowSystemError("sigaction");
   }
 }
 
@@ -84,8 +83,7 @@ void UnblockGuardedSignals() {
   sigset_t guarded;
   sigemptyset(&guarded);
   for (int const signal : GuardedSignals) sigaddset(&guarded, signal);
-  int const error = pthread_sigmask(SIG_UNBLOCK, &guarded, nullptr);
-  if (error != 0) ThrowSystemError(error, "pthread_sigmask");
+  platform::ChangeSignalMask(SIG_UNBLOCK, guarded);
 }
 
 // A library may have replaced a handler, blocked a signal or turned the alternate stack

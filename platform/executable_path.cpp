@@ -2,22 +2,19 @@
 
 #include <unistd.h>
 
-#include "platform/system_call.h"
+#include "platform/link_text.h"
 
 namespace platform {
+namespace {
+
+constexpr const char* ExecutableLink = "/proc/self/exe";
+
+}  // namespace
 
 std::string ExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    ssize_t const length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) ThrowSystemError("/proc/self/exe");
-    // A link that fills the buffer may have been cut short: try again with more room.
-    if (static_cast<std::size_t>(length) < path.size()) {
-      path.resize(static_cast<std::size_t>(length));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+  return WholeLinkText(
+      [](char* Buffer, std::size_t Size) { return readlink(ExecutableLink, Buffer, Size); },
+      ExecutableLink);
 }
 
 std::string FolderOf(const std::string& Path) {
