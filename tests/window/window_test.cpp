@@ -17,8 +17,8 @@
 
 #include "decimal_separator_guard.h"
 #include "operations/number_text.h"
-#include "settings/settings_file_path.h"
 #include "platform/locale_separator.h"
+#include "settings/settings_file_path.h"
 #include "window/locale_watcher.h"
 #include "window_fixture.h"
 
