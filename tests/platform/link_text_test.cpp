@@ -23,7 +23,7 @@ platform::LinkReader LinkOf(std::string_view Text) {
 // A text of every length, from none to beyond the longest the kernel makes (a file system of
 // another kind may make longer), comes back whole, whatever buffer it is read into first.
 TEST(WholeLinkText, ATextOfAnyLengthComesBackWhole) {
-  constexpr std::size_t Longest = 3 * 4096;
+  constexpr std::size_t Longest = std::size_t{3} * 4096;
   std::string pattern(Longest, '\0');
   for (std::size_t index = 0; index < Longest; ++index) {
     pattern[index] = static_cast<char>('a' + index % 26);
