@@ -13,6 +13,7 @@
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
+#include "operations/testing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ function(add_arithmetic_library Target OutputName)
     OUTPUT_NAME ${OutputName}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${Target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${Target} PUBLIC library_contract)
   target_link_options(${Target} PRIVATE -Wl,-z,now -Wl,--no-undefined)
   # Linked to the C library even where no call of it is left, as every shared library of
   # the system is, so that the loader and the package tools see what it stands on.

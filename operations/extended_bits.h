@@ -31,14 +31,11 @@ class ExtendedBits {
       : signAndExponent_(SignAndExponentBits), significand_(SignificandBits) {}
 
   static ExtendedBits Of(long double Number) {
-    return Read(reinterpret_cast<const unsigned char*>(&Number));
-  }
-  // ValueBytes bytes in the format's memory order.
-  static ExtendedBits Read(const unsigned char* Bytes) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(&Number);
     std::uint64_t significand;
     std::uint16_t signAndExponent;
-    std::memcpy(&significand, Bytes, sizeof significand);
-    std::memcpy(&signAndExponent, Bytes + SignificandBytes, sizeof signAndExponent);
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&signAndExponent, bytes + SignificandBytes, sizeof signAndExponent);
     return {signAndExponent, significand};
   }
 

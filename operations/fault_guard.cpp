@@ -1,20 +1,20 @@
 #include "operations/fault_guard.h"
 
-#include <pthread.h>
-
-#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 #include "operations/floating_point.h"
+#include "platform/signal_mask.h"
+#include "platform/system_call.h"
 
 namespace operations {
 namespace {
+
+using platform::ThrowSystemError;
 
 constexpr int GuardedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
 
@@ -25,10 +25,6 @@ constexpr std::size_t AlternateStackSize = std::size_t{64} * 1024;
 // a fault on any other thread (one a library started, say) is never taken for the failure
 // of this call.
 thread_local sigjmp_buf* volatile armedJump = nullptr;
-
-[[noreturn]] void ThrowSystemError(int Error, const char* What) {
-  throw std::system_error(Error, std::system_category(), What);
-}
 
 // The stack this thread's handler runs on; it stays registered while the thread lives and
 // is taken back from the system before its memory is freed.
@@ -50,7 +46,7 @@ class AlternateStack {
     stack_t stack{};
     stack.ss_sp = memory_.get();
     stack.ss_size = AlternateStackSize;
-    if (sigaltstack(&stack, nullptr) != 0) ThrowSystemError(errno, "sigaltstack");
+    if (sigaltstack(&stack, nullptr) != 0) ThrowSystemError("sigaltstack");
   }
 
  private:
@@ -79,7 +75,7 @@ void InstallFaultHandlers() {
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int const signal : GuardedSignals) {
-    if (sigaction(signal, &action, nullptr) != 0) ThrowSystemError(errno, "sigaction");
+    if (sigaction(signal, &action, nullptr) != 0) ThrowSystemError("sigaction");
   }
 }
 
@@ -87,8 +83,7 @@ void UnblockGuardedSignals() {
   sigset_t guarded;
   sigemptyset(&guarded);
   for (int const signal : GuardedSignals) sigaddset(&guarded, signal);
-  int const error = pthread_sigmask(SIG_UNBLOCK, &guarded, nullptr);
-  if (error != 0) ThrowSystemError(error, "pthread_sigmask");
+  platform::ChangeSignalMask(SIG_UNBLOCK, guarded);
 }
 
 // A library may have replaced a handler, blocked a signal or turned the alternate stack

@@ -2,6 +2,7 @@
 #include "operations/number_text.h"
 
 #include "operations/digit_text.h"
+#include "operations/testing.h"
 #include "platform/locale_separator.h"
 
 namespace operations {

@@ -43,8 +43,7 @@ std::int32_t ParseOperandInteger(std::string_view Text);  // throws ConversionEr
 // Zero of either sign gives "0", the infinities "INF" and "-INF", NaN "NAN".
 std::string FormatResult(Extended Value);
 
-char DecimalSeparator();  // the process-wide separator now in force
-void SetDecimalSeparator(char Separator);
+char DecimalSeparator();      // the process-wide separator now in force
 void LoadDecimalSeparator();  // read it from the user's locale
 
 }  // namespace operations

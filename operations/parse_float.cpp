@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "operations/conversion_mode.h"
 #include "operations/digit_text.h"
-#include "operations/floating_point.h"
 #include "operations/number_text.h"
 #include "operations/power_of_ten.h"
 

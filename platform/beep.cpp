@@ -1,18 +1,16 @@
 #include "platform/beep.h"
 
+#include <utility>
+
 namespace platform {
 namespace {
-std::uint64_t beepsMade = 0;
 BeepSound beepSound = nullptr;
 }  // namespace
 
 void Beep() {
-  ++beepsMade;
   if (beepSound != nullptr) beepSound();
 }
 
-std::uint64_t BeepCount() { return beepsMade; }
-
-void SetBeepSound(BeepSound Sound) { beepSound = Sound; }
+BeepSound SetBeepSound(BeepSound Sound) { return std::exchange(beepSound, Sound); }
 
 }  // namespace platform

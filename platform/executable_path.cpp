@@ -2,30 +2,24 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
+#include "platform/link_text.h"
 
 namespace platform {
+namespace {
+
+constexpr const char* ExecutableLink = "/proc/self/exe";
+
+}  // namespace
 
 std::string ExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    ssize_t const length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) throw std::system_error(errno, std::generic_category(), "/proc/self/exe");
-    // A link that fills the buffer may have been cut short: try again with more room.
-    if (static_cast<std::size_t>(length) < path.size()) {
-      path.resize(static_cast<std::size_t>(length));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+  return WholeLinkText(
+      [](char* Buffer, std::size_t Size) { return readlink(ExecutableLink, Buffer, Size); },
+      ExecutableLink);
 }
 
 std::string FolderOf(const std::string& Path) {
   std::size_t const slash = Path.rfind('/');
   return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
 }
-
-std::string SettingsFilePath() { return FolderOf(ExecutablePath()) + "Config.ini"; }
 
 }  // namespace platform

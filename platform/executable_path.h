@@ -11,8 +11,4 @@ std::string ExecutablePath();
 // Everything up to and including the last '/', or "" when there is none.
 std::string FolderOf(const std::string& Path);
 
-// Where the window's settings are written: Config.ini beside the running executable.
-// Throws std::system_error when the executable's path cannot be read.
-std::string SettingsFilePath();
-
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include "platform/signal_mask.h"
+
 namespace platform {
 namespace {
 
@@ -21,17 +23,14 @@ sigset_t SessionEndSignals() {
 
 }  // namespace
 
-void BlockSessionEndSignals() {
-  sigset_t const endSignals = SessionEndSignals();
-  pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
-}
+void BlockSessionEndSignals() { ChangeSignalMask(SIG_BLOCK, SessionEndSignals()); }
 
 void EndLoopOnSessionEnd(QObject* Parent) {
   sigset_t const endSignals = SessionEndSignals();
   int const descriptor = signalfd(-1, &endSignals, SFD_NONBLOCK | SFD_CLOEXEC);
   if (descriptor < 0) {
     // Without a descriptor to read them from, the signals' default action ends the process.
-    pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
+    ChangeSignalMask(SIG_UNBLOCK, endSignals);
     return;
   }
   auto* const notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, Parent);

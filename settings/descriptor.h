@@ -1,29 +1,14 @@
 #pragma once
 
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "settings/system_calls.h"
 
 namespace settings {
 
-[[noreturn]] inline void ThrowSystemError(const char* What) {
-  throw std::system_error(errno, std::generic_category(), What);
-}
-
-// Makes a call again while a signal interrupts it before it has done anything: the calls
-// made so have no effect that a second one would repeat.
-template <typename Call>
-auto Retried(Call&& Make) {
-  for (;;) {
-    auto const result = Make();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
 // A descriptor, closed when it goes. Closing one that was only read through, or that holds
-// a lock, loses nothing whatever close says; a file written is closed by the writer itself.
+// a lock, loses nothing whatever close says, so the close is tolerated; a file written is
+// closed by the writer itself.
 class Descriptor {
  public:
   Descriptor(SystemCalls& System, int Value) : system_(&System), value_(Value) {}
@@ -34,7 +19,10 @@ class Descriptor {
   int Get() const { return value_; }
   int Release() { return std::exchange(value_, -1); }
   void Reset(int Value) {
-    if (value_ >= 0) system_->Close(value_);
+    if (value_ >= 0) {
+      ToleratedCalls const tolerated(*system_);
+      system_->Close(value_);
+    }
     value_ = Value;
   }
 

@@ -6,9 +6,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "settings/descriptor.h"
+#include "platform/system_call.h"
 
 namespace settings {
+
+using platform::Retried;
+using platform::ThrowSystemError;
+
 namespace {
 
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;

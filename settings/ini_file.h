@@ -16,8 +16,6 @@ class TIniFile {
  public:
   explicit TIniFile(std::string Path) : fileName_(std::move(Path)) {}
 
-  const std::string& FileName() const { return fileName_; }
-
   // Both throw EIniFileException "Unable to write to <path>" when the write is refused.
   void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
   void WriteInteger(const std::string& Section, const std::string& Key, std::int32_t Value);

@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "platform/system_call.h"
 #include "settings/descriptor.h"
 #include "settings/writer_names.h"
 
 namespace settings {
+
+using platform::Retried;
+
 namespace {
 
 void RemoveIfRegularFile(SystemCalls& System, int Folder, const char* Name) {
@@ -28,6 +32,7 @@ DIR* OpenListing(SystemCalls& System, const Target& File) {
 }  // namespace
 
 void RemoveLeftovers(SystemCalls& System, const Target& File) {
+  ToleratedCalls const tolerated(System);
   WriterNames const names(File.Name());
   RemoveIfRegularFile(System, File.Folder(), names.LockedTemporary().c_str());
   auto close = [&System](DIR* Listing) { System.CloseListing(Listing); };

@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/link_text.h"
+#include "platform/system_call.h"
+
 namespace settings {
+
+using platform::Retried;
+using platform::ThrowSystemError;
+
 namespace {
 
 // As many links as the kernel follows in one path.
@@ -20,7 +26,7 @@ constexpr int MaximumLinkHops = 40;
 // that everyone may write, only a link of this user's own or of the folder's owner.
 bool MayFollow(SystemCalls& System, int Folder, const struct stat& Link) {
   struct stat folder = {};
-  if (System.Status(Folder, folder) != 0) ThrowSystemError("fstat");
+  if (Retried([&] { return System.Status(Folder, folder); }) != 0) ThrowSystemError("fstat");
   constexpr mode_t Shared = S_ISVTX | S_IWOTH;
   return (folder.st_mode & Shared) != Shared || Link.st_uid == geteuid() ||
          Link.st_uid == folder.st_uid;
@@ -39,12 +45,11 @@ std::deque<std::string> NamesOf(std::string_view Path) {
 }
 
 std::string LinkText(SystemCalls& System, int Folder, const std::string& Name) {
-  std::string text(PATH_MAX, '\0');
-  ssize_t const length =
-      Retried([&] { return System.ReadLinkAt(Folder, Name.c_str(), text.data(), text.size()); });
-  if (length < 0) ThrowSystemError("readlink");
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return platform::WholeLinkText(
+      [&](char* Buffer, std::size_t Size) {
+        return Retried([&] { return System.ReadLinkAt(Folder, Name.c_str(), Buffer, Size); });
+      },
+      "readlink");
 }
 
 int OpenFolder(SystemCalls& System, int From, const char* Name) {

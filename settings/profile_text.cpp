@@ -275,11 +275,6 @@ class ChangeFinder {
 
 }  // namespace
 
-std::size_t TextSource::Read(Offset From, char* Buffer, std::size_t Size) {
-  if (From >= text_.size()) return 0;
-  return text_.copy(Buffer, Size, static_cast<std::size_t>(From));
-}
-
 bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view Value) {
   auto hasLineBreak = [](std::string_view Text) {
     return Text.find_first_of("\r\n") != std::string_view::npos;

@@ -19,16 +19,6 @@ class ByteSource {
   virtual std::size_t Read(Offset From, char* Buffer, std::size_t Size) = 0;
 };
 
-// A text held in memory, as a byte source.
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view Text) : text_(Text) {}
-  std::size_t Read(Offset From, char* Buffer, std::size_t Size) override;
-
- private:
-  std::string_view text_;
-};
-
 // A text this writer does not edit: not one of single bytes.
 struct NotSingleByteText : std::runtime_error {
   using std::runtime_error::runtime_error;

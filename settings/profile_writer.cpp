@@ -7,6 +7,7 @@
 #include <csignal>
 #include <optional>
 
+#include "platform/system_call.h"
 #include "settings/descriptor.h"
 #include "settings/file_copy.h"
 #include "settings/leftovers.h"
@@ -16,6 +17,9 @@
 #include "settings/writer_lock.h"
 
 namespace settings {
+
+using platform::Retried;
+
 namespace {
 
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;

@@ -5,11 +5,16 @@
 #include <random>
 #include <string>
 
+#include "platform/system_call.h"
 #include "settings/descriptor.h"
 #include "settings/file_copy.h"
 #include "settings/writer_names.h"
 
 namespace settings {
+
+using platform::Retried;
+using platform::ThrowSystemError;
+
 namespace {
 
 // Less the umask (or the folder's default ACL), as any new file.

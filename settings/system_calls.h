@@ -38,6 +38,25 @@ class SystemCalls {
   virtual DIR* OpenListing(int Folder) = 0;
   virtual dirent* NextEntry(DIR* Listing) = 0;
   virtual int CloseListing(DIR* Listing) = 0;
+
+  // The writer goes on without the calls it makes from the first of these to the second,
+  // whatever they answer: they are its list of harmless failures (see ToleratedCalls). The
+  // system itself has nothing to do with them; calls that fail on purpose learn from them
+  // which failures a write must survive.
+  virtual void BeginTolerated() {}
+  virtual void EndTolerated() {}
+};
+
+// Marks the calls made while it lives as ones whose failure the write goes on without.
+class ToleratedCalls {
+ public:
+  explicit ToleratedCalls(SystemCalls& System) : system_(System) { system_.BeginTolerated(); }
+  ~ToleratedCalls() { system_.EndTolerated(); }
+  ToleratedCalls(const ToleratedCalls&) = delete;
+  ToleratedCalls& operator=(const ToleratedCalls&) = delete;
+
+ private:
+  SystemCalls& system_;
 };
 
 // The calls as the system makes them.

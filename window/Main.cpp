@@ -15,10 +15,10 @@
 #include "libraries/library_functions.h"
 #include "operations/number_text.h"
 #include "platform/colours.h"
-#include "platform/executable_path.h"
 #include "platform/font_family.h"
 #include "platform/qt_window_system.h"
 #include "settings/ini_file.h"
+#include "settings/settings_file_path.h"
 #include "window/accessibility.h"
 #include "window/field_text.h"
 #include "window/offered_key.h"
@@ -303,7 +303,7 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 
 void TForm1::FormClose(QObject*, TCloseAction&) {
   try {
-    settings::TIniFile settingsFile(platform::SettingsFilePath());
+    settings::TIniFile settingsFile(settings::SettingsFilePath());
     settingsFile.WriteInteger("FORM", "Height", Form1->Height());
     settingsFile.WriteString("VALUE", "Edit1", FieldText(*Edit1).Text());
     settingsFile.WriteString("VALUE", "Edit2", FieldText(*Edit2).Text());

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/executable_path.h"
+#include "settings/settings_file_path.h"
 
 namespace command_line {
 namespace {
@@ -16,7 +16,7 @@ constexpr std::string_view VersionOption = "--version";
 // Where Config.ini is written, or a description of the place when the kernel cannot say.
 std::string SettingsFile() {
   try {
-    return platform::SettingsFilePath();
+    return settings::SettingsFilePath();
   } catch (const std::system_error&) {
     return "Config.ini in the folder of the program's executable";
   }

@@ -2,12 +2,14 @@
 // Every parse must return or throw ConversionError; a finite value's text must read back
 // to a value with the same text.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "operations/extended_bits.h"
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
+#include "operations/testing.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ bool IsNormal(long double Value) {
 
 void FormatAndReadBack(const std::uint8_t* Bytes, std::size_t Size) {
   if (Size < ExtendedBits::ValueBytes) return;
-  long double const value = ExtendedBits::Read(Bytes).Value();
+  long double value = 0;  // the bytes after the format's ten stay padding
+  std::memcpy(&value, Bytes, ExtendedBits::ValueBytes);
   std::string const text = operations::FormatResult(value);
   if (!IsNormal(value)) return;
   long double const readBack = operations::ParseOperandFloat(text);

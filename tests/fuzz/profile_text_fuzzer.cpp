@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/profile_text.h"
+#include "text_source.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::string const before = input.ConsumeRemainingBytesAsString();
   if (!settings::FoundAgain(section, key, value)) return 0;
 
-  settings::TextSource source(before);
+  TextSource source(before);
   std::optional<settings::Change> change;
   try {
     change = settings::FindChange(source, section, key, value, chunk);

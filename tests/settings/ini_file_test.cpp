@@ -10,8 +10,7 @@ namespace {
 
 TEST(IniFile, CreatingItTouchesNoFile) {
   TemporaryFolder folder;
-  settings::TIniFile file(folder / "Config.ini");
-  EXPECT_EQ(file.FileName(), folder / "Config.ini");
+  settings::TIniFile const file(folder / "Config.ini");
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 

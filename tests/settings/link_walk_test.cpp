@@ -5,12 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "recording_system.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -150,6 +156,90 @@ TEST(LinkWalk, FollowsAsManyLinksAsTheKernelAndNoMore) {
       EXPECT_EQ(target.Name(), "settings.ini") << length << " links";
     } catch (const std::exception& error) {
       EXPECT_FALSE(kernelFollows) << length << " links: " << error.what();
+    }
+  }
+}
+
+// A folder reached through a link and a file through another: the walk reads both links'
+// status and text, and the status of the folders that hold them.
+class LinkedFile {
+ public:
+  LinkedFile() {
+    std::filesystem::create_directory(base_ / "sub");
+    WriteFile(base_ / "sub/settings.ini", "[FORM]\n");
+    std::filesystem::create_symlink("sub", base_ / "to-sub");
+    std::filesystem::create_symlink("settings.ini", base_ / "sub/file-link");
+  }
+
+  std::string Path() const { return base_ / "to-sub/file-link"; }
+
+  // Whether Target is the file, in the folder that holds it.
+  ::testing::AssertionResult Reached(const settings::Target& Target) const {
+    if (!SameFolder(Target.Folder(), base_ / "sub")) {
+      return ::testing::AssertionFailure() << "another folder";
+    }
+    if (Target.Name() != "settings.ini") return ::testing::AssertionFailure() << Target.Name();
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  TemporaryFolder base_;
+};
+
+// A call that a signal interrupts is made again: each of the walk's calls failing so in turn,
+// the walk still reaches the file.
+TEST(LinkWalk, EachCallInterruptedInTurnIsMadeAgain) {
+  LinkedFile const tree;
+  RecordingSystem recorded;
+  ASSERT_TRUE(tree.Reached(settings::Target(recorded, tree.Path())));
+  std::vector<Call> const calls = recorded.Calls();
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    RecordingSystem system;
+    system.FailCall(index, EINTR);
+    std::string const row = calls[index].what + " " + calls[index].name + " interrupted";
+    try {
+      EXPECT_TRUE(tree.Reached(settings::Target(system, tree.Path()))) << row;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << row << ": " << error.what();
+    }
+  }
+}
+
+// The system's calls, but for one link whose text is as long as asked, or a byte longer, up
+// to beyond any the kernel makes (a file system of another kind may): "./" again and again,
+// then the file's name.
+class LongLinkText : public RecordingSystem {
+ public:
+  LongLinkText(std::string Link, std::size_t Length, const std::string& FileName)
+      : link_(std::move(Link)) {
+    while (text_.size() + FileName.size() < Length) text_ += "./";
+    text_ += FileName;
+  }
+
+  ssize_t ReadLinkAt(int Folder, const char* Name, char* Buffer, std::size_t Size) override {
+    if (link_ != Name) return RecordingSystem::ReadLinkAt(Folder, Name, Buffer, Size);
+    std::size_t const length = std::min(Size, text_.size());  // as readlink: cut to the buffer
+    std::memcpy(Buffer, text_.data(), length);
+    return static_cast<ssize_t>(length);
+  }
+
+ private:
+  std::string link_;
+  std::string text_;
+};
+
+// A link's text is read whole, however long: cut at a buffer's end, it would name another
+// file.
+TEST(LinkWalk, ALinkTextIsReadWholeHoweverLong) {
+  LinkedFile const tree;
+  constexpr std::size_t PathMax = PATH_MAX;
+  constexpr std::size_t Lengths[] = {255, 256, 257, PathMax - 1, PathMax, PathMax + 1, 3 * PathMax};
+  for (std::size_t const length : Lengths) {
+    LongLinkText system("file-link", length, "settings.ini");
+    try {
+      EXPECT_TRUE(tree.Reached(settings::Target(system, tree.Path()))) << length << " bytes";
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << length << " bytes: " << error.what();
     }
   }
 }

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "text_cases.h"
+#include "text_source.h"
 
 namespace {
 
 using settings::Change;
 using settings::FindChange;
 using settings::Offset;
-using settings::TextSource;
 
 // Reads of a few bytes, so that every line, and every CR LF pair somewhere, crosses from
 // one read into the next.

@@ -23,8 +23,9 @@ struct Call {
   std::string name{};  // the name handed over, or the one the descriptor was opened by
   std::string to{};    // a rename's new name
   // NOLINTEND(readability-redundant-member-init)
-  bool writing = false;  // a call through a descriptor opened for writing
-  dev_t device = 0;      // the file a descriptor is of, for fsync
+  bool writing = false;    // a call through a descriptor opened for writing
+  bool tolerated = false;  // one the writer goes on without when it fails
+  dev_t device = 0;        // the file a descriptor is of, for fsync
   ino_t inode = 0;
 };
 
@@ -35,6 +36,9 @@ class RecordingSystem : public settings::SystemCalls {
   void FailCall(std::size_t Index, int Error) { failures_[Index] = Error; }
   void FailEvery(std::string_view What, int Error) { everyFailure_[std::string(What)] = Error; }
   const std::vector<Call>& Calls() const { return calls_; }
+
+  void BeginTolerated() override { ++toleratedDepth_; }
+  void EndTolerated() override { --toleratedDepth_; }
 
   int OpenAt(int Folder, const char* Name, int Flags, mode_t Mode) override {
     if (Failed("openat", Name)) return -1;
@@ -133,6 +137,7 @@ class RecordingSystem : public settings::SystemCalls {
     if (auto const once = failures_.find(calls_.size()); once != failures_.end()) {
       error = once->second;
     }
+    Made.tolerated = toleratedDepth_ > 0;
     calls_.push_back(std::move(Made));
     if (error) errno = *error;
     return error.has_value();
@@ -143,4 +148,5 @@ class RecordingSystem : public settings::SystemCalls {
   std::map<std::size_t, int> failures_;
   std::map<std::string, int> everyFailure_;
   std::map<int, Opened> opened_;
+  int toleratedDepth_ = 0;
 };

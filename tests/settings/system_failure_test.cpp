@@ -56,20 +56,11 @@ bool AnyRenameBefore(const std::vector<Call>& Calls, std::size_t Index) {
                      [](const Call& Made) { return Made.what == "renameat"; });
 }
 
-// What a failure of the call does to the write. The lock and the removal of leftovers are
-// extras the write goes on without, and closing a descriptor only read through loses
-// nothing; every other failure fails the write, the ones after the rename with the new file.
+// What a failure of the call does to the write: the write goes on without the calls the
+// writer tolerates; every other failure fails it, the ones after the rename with the new file.
 Outcome OnFailureOf(const std::vector<Call>& Calls, std::size_t Index) {
-  const Call& call = Calls[Index];
-  bool const renamed = AnyRenameBefore(Calls, Index);
-  bool const lock = call.name == Lock;
-  bool const leftover =
-      call.name == Leftover || (call.what == "fstatat" && call.name == LockedTemporary) ||
-      call.what == "fdopendir" || call.what == "readdir" || call.what == "closedir" ||
-      (call.what == "openat" && call.name == "." && !renamed);
-  bool const closedAfterReading = call.what == "close" && !call.writing;
-  if (lock || leftover || closedAfterReading) return Outcome::Written;
-  return renamed ? Outcome::NotLasting : Outcome::Refused;
+  if (Calls[Index].tolerated) return Outcome::Written;
+  return AnyRenameBefore(Calls, Index) ? Outcome::NotLasting : Outcome::Refused;
 }
 
 // How a failing call's error ends: a call a signal interrupts is made again.
@@ -189,6 +180,18 @@ TEST(ProfileWriterSystemFailures, EachCallFailingInTurnLeavesAWholeFileAndIsRepo
         EXPECT_TRUE(setting.NothingLeftBehind()) << row;
         EXPECT_EQ(OpenDescriptors(), descriptors) << row;
       }
+    }
+  }
+}
+
+// The calls the writer tolerates are extras: none writes the replacement, reads the old file
+// into it or renames it.
+TEST(ProfileWriterSystemFailures, NothingTheReplacementIsMadeOfIsTolerated) {
+  for (const Scenario& kind : Scenarios) {
+    for (const Call& call : CallsOfAWrite(kind)) {
+      bool const makesTheReplacement =
+          call.writing || call.what == "pread" || call.what == "renameat";
+      EXPECT_FALSE(call.tolerated && makesTheReplacement) << kind.what << ": " << Describe(call);
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "operations/number_text.h"
+#include "operations/testing.h"
 
 // Sets the process-wide decimal separator and puts back the one it found when it goes out
 // of scope, so that no case leaves its separator to the next.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/number_text.h"
+#include "operations/testing.h"
 #include "window/application.h"
 
 namespace {

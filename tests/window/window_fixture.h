@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/beep.h"
+#include "beep_counter.h"
 #include "window/Main.h"
 
 // A fresh window, shown and active, for every case.
@@ -20,11 +20,10 @@ class WindowTest : public ::testing::Test {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    beepsBefore = platform::BeepCount();
   }
   void TearDown() override { form.reset(); }
 
-  std::uint64_t Beeps() const { return platform::BeepCount() - beepsBefore; }
+  std::uint64_t Beeps() const { return beeps.Beeps(); }
 
   // Replaces a field's whole text by typing, as a user would after selecting it.
   void Type(QLineEdit* Field, const char* Text) {
@@ -33,5 +32,5 @@ class WindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TForm1> form;
-  std::uint64_t beepsBefore = 0;
+  BeepCounter beeps;
 };

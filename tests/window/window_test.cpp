@@ -17,8 +17,8 @@
 
 #include "decimal_separator_guard.h"
 #include "operations/number_text.h"
-#include "platform/executable_path.h"
 #include "platform/locale_separator.h"
+#include "settings/settings_file_path.h"
 #include "window/locale_watcher.h"
 #include "window_fixture.h"
 
@@ -177,7 +177,7 @@ TEST_F(WindowModes, EachModeNeedsTheClientAreaDownToItsLowestControl) {
 // Config.ini is given the outer height, frame included, which the offscreen platform's 2-pixel
 // frame sets apart from the client area's.
 TEST_F(WindowModes, ClosingWritesTheOuterHeight) {
-  std::string const path = platform::SettingsFilePath();
+  std::string const path = settings::SettingsFilePath();
   for (bool expanded : {false, true}) {
     std::remove(path.c_str());
     auto window = std::make_unique<TForm1>();
