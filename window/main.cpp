@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
     // what it made, its font caches among them.
     if (QGuiApplication::platformName() == QLatin1String("wayland")) std::exit(code);
     return code;
-  } catch (const Application::NoDisplay& problem) {
+  } catch (const std::exception& problem) {
+    // No display to show a window on, or a start the system refuses (a signal mask it will not
+    // set): one line, and the code of a failed start.
     std::fprintf(stderr, "calculator: %s\n", problem.what());
     return 1;
   }
