@@ -51,7 +51,7 @@ TForm1::TForm1()
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   Form1 = this;
-  ReportClippedButtonsAsNotShowing();
+  PresentToolButtonsToAssistiveTechnology();
   // The window's font before its controls exist: each is laid out once, in its own font.
   platform::ResolveMissingFamilyAsFontconfigDoes(FontFamily);
   setFont(WindowFont(FontKind::Regular8));
