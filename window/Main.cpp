@@ -47,7 +47,9 @@ TForm1::TForm1()
   FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
 
 void TForm1::BindEvents() {
   using Handler = void (TForm1::*)(QObject*);

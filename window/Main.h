@@ -79,5 +79,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   std::unique_ptr<WindowPlacement> placement_;
 };
 
-// The one window, set as the first step of its construction and never cleared.
+// The one window: set as the first step of its construction, cleared when it goes.
 extern TForm1* Form1;

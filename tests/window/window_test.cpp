@@ -138,6 +138,13 @@ TEST_F(WindowLayout, HintsShowAsTooltipsWithTheWindowsTiming) {
   EXPECT_EQ(form->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
 
+// The global names the window while it lives, and nothing once it has gone.
+TEST_F(WindowLayout, Form1IsTheLiveWindowAndClearedWhenItGoes) {
+  EXPECT_EQ(Form1, form.get());
+  form.reset();
+  EXPECT_EQ(Form1, nullptr);
+}
+
 // ---- Modes ----------------------------------------------------------------------------
 
 const char* const LowerArea[] = {"Panel1",       "Edit4",        "Edit5",        "Label3",
