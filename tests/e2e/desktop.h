@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include "child_process.h"
+#include "designed_form.h"
 #include "installed_program.h"
 
 using namespace std::chrono_literals;
@@ -35,12 +36,26 @@ inline void RunCommand(const std::string& Command) {
   ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
 }
 
-// Centres of the controls in the window, from its layout.
+// A point in the window's client area.
 struct Point {
   int x, y;
 };
-constexpr Point Edit1{36, 18}, Edit2{116, 18}, Edit3{200, 18}, Edit4{60, 130};
-constexpr Point Divide{72, 59}, Plus{120, 59}, More{120, 88}, Less{120, 88}, Background{120, 38};
+
+inline Point CentreOf(const char* Control) {
+  QPoint const centre = TheDesignedForm().Control(QString::fromUtf8(Control)).geometry.center();
+  return {centre.x(), centre.y()};
+}
+
+// Points of the window's layout, from its form file.
+inline const Point Edit1 = CentreOf("Edit1"), Edit2 = CentreOf("Edit2"), Edit3 = CentreOf("Edit3"),
+                   Edit4 = CentreOf("Edit4");
+inline const Point Divide = CentreOf("SpeedButton2"), Plus = CentreOf("SpeedButton3"),
+                   More = CentreOf("More"), Less = CentreOf("Less");
+// Below "+", midway between the row of fields and the row of buttons: in no control.
+inline const Point Background = {
+    Plus.x, (TheDesignedForm().Control(QStringLiteral("Edit3")).geometry.bottom() +
+             TheDesignedForm().Control(QStringLiteral("SpeedButton3")).geometry.top()) /
+                2};
 
 // Where the window is on the screen: its outer corner and height, frame included, and the width
 // of its client area.
@@ -60,13 +75,8 @@ class Desktop : public ::testing::Test {
   void SetUp() override {
     int displayPipe[2];
     ASSERT_EQ(pipe(displayPipe), 0);
-    // -noreset: an X server resets as its last client goes, and drops whatever client is
-    // connecting at that moment; the program's own look at the display before its window, or one
-    // xdotool ending as another starts, would be that last client, and xdotool or the program
-    // the one dropped ("Can't open display").
     server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                 "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{"sh", XVFB_START, std::to_string(displayPipe[1])},
         std::vector<std::pair<std::string, std::string>>{});
     close(displayPipe[1]);
     char number[16] = {};
