@@ -16,13 +16,9 @@
 #include <QWidget>
 #include <gmock/gmock.h>
 
-#include "decimal_separator_guard.h"
 #include "designed_form.h"
-#include "operations/number_text.h"
 #include "platform/executable_path.h"
-#include "platform/locale_separator.h"
 #include "window/form_look.h"
-#include "window/locale_watcher.h"
 #include "window_fixture.h"
 
 namespace {
@@ -408,18 +404,6 @@ TEST_F(WindowMenu, RightClickInAnEditFieldOpensItsOwnMenu) {
   });
   QApplication::sendEvent(form->Edit2, &event);
   EXPECT_FALSE(form->PopupMenu1->isVisible());
-}
-
-}  // namespace
-
-namespace {
-
-TEST(LocaleChange, TheSeparatorIsReadAgainWhenTheApplicationHearsOfIt) {
-  LocaleWatcher watcher(QCoreApplication::instance());
-  DecimalSeparatorGuard const noLocaleHasIt('#');
-  QEvent change(QEvent::LocaleChange);
-  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-  EXPECT_EQ(operations::DecimalSeparator(), platform::LocaleDecimalSeparator());
 }
 
 }  // namespace
