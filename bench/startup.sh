@@ -9,8 +9,8 @@ runs=${1:-15}
 bin=build/default/bin
 cmake --build --preset default --target calculator minimal_window time_to_map >/dev/null
 
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null; }
+# The X server writes its display number to the pipe once it accepts connections.
+coproc XVFB { exec sh scripts/xvfb.sh 1 2>/dev/null; }
 xvfb=$XVFB_PID
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 read -r display <&"${XVFB[0]}" || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }

@@ -13,6 +13,18 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
+# clang-tidy checks a header through the units that include it, and only where .clang-tidy's
+# HeaderFilterRegex matches the header's path: a header the filter misses would go unchecked,
+# silently.
+header_filter=$(sed -n "s/^HeaderFilterRegex: '\(.*\)'$/\1/p" .clang-tidy)
+[[ -n $header_filter ]] || { echo "lint: .clang-tidy names no HeaderFilterRegex" >&2; exit 1; }
+mapfile -t unfiltered < <(git ls-files '*.h' | sed "s|^|$PWD/|" | grep -Ev -- "$header_filter" || true)
+if ((${#unfiltered[@]} > 0)); then
+  printf '%s\n' "${unfiltered[@]}" >&2
+  echo "lint: .clang-tidy's HeaderFilterRegex misses the headers above: clang-tidy would not check them" >&2
+  exit 1
+fi
+
 if [[ ! -f build/default/compile_commands.json ]]; then
   echo "lint: build/default/compile_commands.json is missing: configure the default preset first" >&2
   exit 1

@@ -19,11 +19,9 @@ declare -A managers=(
 
 record() {
   local name=$1 manager=${managers[$1]}
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  local server=$!
-  local number
-  read -r -u "$fd" number
+  coproc XVFB { exec sh scripts/xvfb.sh 1 2>/dev/null; }
+  local server=$XVFB_PID number
+  read -r number <&"${XVFB[0]}"
   export DISPLAY=":$number"
   local wm=""
   if [[ $manager != "-" ]]; then

@@ -7,54 +7,29 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QMessageBox>
 
 #include "libraries/library_functions.h"
 #include "operations/number_text.h"
-#include "platform/colours.h"
-#include "platform/font_family.h"
 #include "platform/qt_window_system.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file_path.h"
 #include "window/accessibility.h"
+#include "window/field_focus.h"
 #include "window/field_text.h"
-#include "window/offered_key.h"
+#include "window/form_look.h"
+#include "window/key_routing.h"
+#include "window/popup_menu.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-constexpr int AlphaBlendValue = 230;
-constexpr double FullOpacity = 255.0;
-
-// The fonts are set here rather than in the form: their sizes are pixel sizes, which a form
-// cannot hold (it stores point sizes only).
-const char* const FontFamily = "MS Sans Serif";
-enum class FontKind { Regular8, Bold8, Bold12 };
-
-QFont WindowFont(FontKind Kind) {
-  constexpr int SmallPixels = 11;
-  constexpr int LargePixels = 16;
-  QFont font(FontFamily);
-  font.setPixelSize(Kind == FontKind::Bold12 ? LargePixels : SmallPixels);
-  font.setBold(Kind != FontKind::Regular8);
-  return font;
-}
-
-}  // namespace
 
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   Form1 = this;
-  ReportClippedButtonsAsNotShowing();
-  // The window's font before its controls exist: each is laid out once, in its own font.
-  platform::ResolveMissingFamilyAsFontconfigDoes(FontFamily);
-  setFont(WindowFont(FontKind::Regular8));
+  PresentToolButtonsToAssistiveTechnology();
+  SetWindowFont(*this);
   setupUi(this);
   // The form gives the place of the outer top-left corner (neither centred nor left to the
   // window manager) and the client width.
@@ -63,47 +38,17 @@ TForm1::TForm1()
   placement_ =
       std::make_unique<WindowPlacement>(*windowSystem_, property("outerPlace").toPoint(), width());
   placement_->PlaceBeforeFirstMap();
-  BuildPopupMenu();
-  ApplyLook();
-  PrepareEditFields();
+  auto* const menu = new PopupMenu(this);
+  PopupMenu1 = menu;
+  About1 = menu->About;
+  Exit1 = menu->Exit;
+  ApplyLook(*this);
   BindEvents();
   FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
-
-void TForm1::BuildPopupMenu() {
-  PopupMenu1 = new QMenu(this);
-  About1 = PopupMenu1->addAction(QStringLiteral("About"));
-  Exit1 = PopupMenu1->addAction(QStringLiteral("Exit"));
-}
-
-void TForm1::ApplyLook() {
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, platform::DesktopColour());
-  colours.setColor(QPalette::WindowText, platform::WindowTextColour());
-  colours.setColor(QPalette::ButtonText, platform::WindowTextColour());
-  setPalette(colours);
-  setAutoFillBackground(true);
-  setWindowOpacity(AlphaBlendValue / FullOpacity);
-
-  std::initializer_list<QWidget*> const boldSmall = {
-      Label1,       Label2,       Label3,       More,         Less,         SpeedButton5,
-      SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
-  for (QWidget* control : boldSmall) {
-    control->setFont(WindowFont(FontKind::Bold8));
-  }
-  for (QWidget* control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {
-    control->setFont(WindowFont(FontKind::Bold12));
-  }
-}
-
-void TForm1::PrepareEditFields() {
-  for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) field->installEventFilter(this);
-  // Text reaches an operand field only by typing, through the key filter, or by pasting
-  // (the form refuses drops).
-  for (QLineEdit* field : {Edit1, Edit2, Edit4})
-    field->setAttribute(Qt::WA_InputMethodEnabled, false);
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::BindEvents() {
@@ -129,6 +74,23 @@ void TForm1::BindEvents() {
             [this, button, handler] { RunHandler([&] { (this->*handler)(button); }); });
   }
   connect(Exit1, &QAction::triggered, this, [this] { RunHandler([this] { Exit1Click(Exit1); }); });
+
+  // Text reaches an operand field only by typing, through its key handler, or by pasting (the
+  // form refuses drops).
+  using KeyHandler = void (TForm1::*)(QObject*, char&);
+  const std::pair<QLineEdit*, KeyHandler> operandFields[] = {
+      {Edit1, &TForm1::Edit1KeyPress},
+      {Edit2, &TForm1::Edit2KeyPress},
+      {Edit4, &TForm1::Edit4KeyPress},
+  };
+  auto* const keyRouting = new KeyRouting(this);
+  for (const auto& [field, handler] : operandFields) {
+    keyRouting->Route(*field, [this, handler = handler](QObject* Sender, char& Key) {
+      (this->*handler)(Sender, Key);
+    });
+  }
+  auto* const selectAll = new SelectAllOnArrival(this);
+  for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) selectAll->Watch(*field);
 }
 
 void TForm1::RunHandler(const std::function<void()>& Handler) {
@@ -159,6 +121,8 @@ int TForm1::NeededClientHeight() const {
   for (const QWidget* control : LowerArea()) lowest = std::max(lowest, lowerEdge(control));
   return lowest;
 }
+
+// ---- Activation and window state ---------------------------------------------------
 
 bool TForm1::event(QEvent* Event) {
   bool const handled = QWidget::event(Event);
@@ -242,51 +206,11 @@ void TForm1::SpeedButton6Click(QObject*) {
   RunOneOperand(Cosinus, operations::OperandParse::Integer);
 }
 
-// ---- Keys and focus -----------------------------------------------------------------
+// ---- Key handlers -------------------------------------------------------------------
 
 void TForm1::Edit1KeyPress(QObject*, char& Key) { operations::FilterOperandKey(Key); }
 void TForm1::Edit2KeyPress(QObject*, char& Key) { operations::FilterOperandKey(Key); }
 void TForm1::Edit4KeyPress(QObject*, char& Key) { operations::FilterOperandKey(Key); }
-
-bool TForm1::FilterKeyPress(QObject* Field, QKeyEvent& Event) {
-  std::optional<char> offered = OfferedCharacter(Event);
-  if (!offered) return false;
-  char key = *offered;
-  if (Field == Edit1) {
-    Edit1KeyPress(Field, key);
-  } else if (Field == Edit2) {
-    Edit2KeyPress(Field, key);
-  } else {
-    Edit4KeyPress(Field, key);
-  }
-  if (key == '\0') return true;  // a refused key press is consumed whole
-  constexpr char BackspaceCharacter = '\b';
-  if (key == BackspaceCharacter && Event.key() != Qt::Key_Backspace) {
-    // Ctrl+H: the backspace character, which the field does not take as one by itself.
-    static_cast<QLineEdit*>(Field)->backspace();
-    return true;
-  }
-  return false;
-}
-
-bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
-  bool const operandField = Watched == Edit1 || Watched == Edit2 || Watched == Edit4;
-  if (Event->type() == QEvent::KeyPress && operandField) {
-    return FilterKeyPress(Watched, *static_cast<QKeyEvent*>(Event));
-  }
-  // An input method's commit would bypass the key filter: input methods are turned off for
-  // the field, and one that commits regardless is refused here.
-  if (Event->type() == QEvent::InputMethod && operandField) return true;
-  if (Event->type() == QEvent::FocusIn) {
-    // A field reached any other way than by a left click has all its text selected, so
-    // that typing replaces it.
-    // The focus a closing popup menu gives back is no new arrival.
-    auto const reason = static_cast<QFocusEvent*>(Event)->reason();
-    bool const arrived = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
-    if (arrived) static_cast<QLineEdit*>(Watched)->selectAll();
-  }
-  return QWidget::eventFilter(Watched, Event);
-}
 
 // ---- Menu and ending ----------------------------------------------------------------
 

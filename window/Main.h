@@ -61,20 +61,15 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
  protected:
   bool event(QEvent* Event) override;
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
 
  private:
-  void BuildPopupMenu();
-  void ApplyLook();
   void BindEvents();
   void RunHandler(const std::function<void()>& Handler);
-  void PrepareEditFields();
   std::array<QWidget*, 8> LowerArea() const;
   void SetShown(QWidget* Control, bool Shown);
   void SetLowerAreaShown(bool Shown);
-  bool FilterKeyPress(QObject* Field, QKeyEvent& Event);
   void RunTwoOperand(operations::TwoOperandFunction LibraryFunction);
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
@@ -84,5 +79,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   std::unique_ptr<WindowPlacement> placement_;
 };
 
-// The one window, set as the first step of its construction and never cleared.
+// The one window: set as the first step of its construction, cleared when it goes.
 extern TForm1* Form1;

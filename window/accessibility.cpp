@@ -8,10 +8,11 @@
 
 namespace {
 
-// A tool button as Qt presents it, except that its state follows what can be seen of it.
-class ClippedButtonAccessible : public QAccessibleWidget {
+// A tool button as Qt presents it, except that a symbol for a caption is named by the hint,
+// the state follows what can be seen of the button, and "Press" comes first among the actions.
+class ToolButtonAccessible : public QAccessibleWidget {
  public:
-  explicit ClippedButtonAccessible(QToolButton* Button)
+  explicit ToolButtonAccessible(QToolButton* Button)
       : QAccessibleWidget(Button, QAccessible::Button) {}
 
   QString text(QAccessible::Text Kind) const override {
@@ -62,12 +63,12 @@ class ClippedButtonAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* ToolButtonInterface(const QString& ClassName, QObject* Object) {
   if (ClassName != QLatin1String("QToolButton")) return nullptr;
-  return new ClippedButtonAccessible(static_cast<QToolButton*>(Object));
+  return new ToolButtonAccessible(static_cast<QToolButton*>(Object));
 }
 
 }  // namespace
 
-void ReportClippedButtonsAsNotShowing() {
+void PresentToolButtonsToAssistiveTechnology() {
   static bool const installed = [] {
     QAccessible::installFactory(&ToolButtonInterface);
     return true;

@@ -8,4 +8,4 @@
 // - "Press" comes first among its actions, and clicks it as the mouse would.
 // Installed once per process; it applies to buttons whose accessible interface is asked for
 // afterwards.
-void ReportClippedButtonsAsNotShowing();
+void PresentToolButtonsToAssistiveTechnology();

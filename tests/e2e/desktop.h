@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include "child_process.h"
+#include "designed_form.h"
 #include "installed_program.h"
 #include "virtual_x_server.h"
 
@@ -36,12 +37,26 @@ inline void RunCommand(const std::string& Command) {
   ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
 }
 
-// Centres of the controls in the window, from its layout.
+// A point in the window's client area.
 struct Point {
   int x, y;
 };
-constexpr Point Edit1{36, 18}, Edit2{116, 18}, Edit3{200, 18}, Edit4{60, 130};
-constexpr Point Divide{72, 59}, Plus{120, 59}, More{120, 88}, Less{120, 88}, Background{120, 38};
+
+inline Point CentreOf(const char* Control) {
+  QPoint const centre = TheDesignedForm().Control(QString::fromUtf8(Control)).geometry.center();
+  return {centre.x(), centre.y()};
+}
+
+// Points of the window's layout, from its form file.
+inline const Point Edit1 = CentreOf("Edit1"), Edit2 = CentreOf("Edit2"), Edit3 = CentreOf("Edit3"),
+                   Edit4 = CentreOf("Edit4");
+inline const Point Divide = CentreOf("SpeedButton2"), Plus = CentreOf("SpeedButton3"),
+                   More = CentreOf("More"), Less = CentreOf("Less");
+// Below "+", midway between the row of fields and the row of buttons: in no control.
+inline const Point Background = {
+    Plus.x, (TheDesignedForm().Control(QStringLiteral("Edit3")).geometry.bottom() +
+             TheDesignedForm().Control(QStringLiteral("SpeedButton3")).geometry.top()) /
+                2};
 
 // Where the window is on the screen: its outer corner and height, frame included, and the width
 // of its client area.

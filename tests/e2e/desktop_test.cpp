@@ -14,12 +14,22 @@ namespace {
 
 std::string const StartSettings = "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=0\n";
 
+// What xdotool says of the window of a fresh start, with no window manager: its place as the
+// form gives it, and its compact size.
+std::string DesignedPlace() {
+  QPoint const place = TheDesignedForm().outerPlace;
+  return "Position: " + std::to_string(place.x()) + "," + std::to_string(place.y());
+}
+std::string CompactSize() {
+  return "Geometry: " + std::to_string(TheDesignedForm().clientSize.width()) + "x128";
+}
+
 // The window of a fresh start at its place and size, dividing 12 by 3 typed into it; mirrored,
 // the place of the divide button would hold another.
 void ExpectAtItsPlaceDividingTypedNumbers(Desktop& Session, const std::string& Window) {
   std::string const geometry = Output("xdotool getwindowgeometry " + Window);
-  EXPECT_NE(geometry.find("Position: 279,154"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("Geometry: 241x128"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find(DesignedPlace()), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find(CompactSize()), std::string::npos) << geometry;
   Session.Type("12");
   Session.Key("Tab");
   Session.Type("3");
@@ -59,8 +69,7 @@ TEST_F(Desktop, SettingsWrittenByHandChangeNothingAtTheNextStart) {
   WriteFile(program.SettingsPath(), "[FORM]\nHeight=208\n[VALUE]\nEdit1=99\nEdit2=1\nEdit4=5\n");
   std::string const window = Start(program);
   ASSERT_FALSE(window.empty());
-  EXPECT_NE(Output("xdotool getwindowgeometry " + window).find("Geometry: 241x128"),
-            std::string::npos);
+  EXPECT_NE(Output("xdotool getwindowgeometry " + window).find(CompactSize()), std::string::npos);
   Click(Plus);
   EXPECT_EQ(FieldText(Edit3), "0") << "both operands start at 0";
 }

@@ -54,8 +54,6 @@ double ScaleOf(Scaling How) {
 }
 
 constexpr int Starts = 3;
-constexpr int ClientWidth = 241;
-constexpr Point Place{279, 154};
 
 class FramedWindow : public Desktop, public ::testing::WithParamInterface<DesktopCase> {
  protected:
@@ -72,7 +70,8 @@ class FramedWindow : public Desktop, public ::testing::WithParamInterface<Deskto
 
   // The outer geometry expected in a mode, in 96-dpi pixels.
   static OuterGeometry Expected(int OuterHeight) {
-    return {Place.x, Place.y, OuterHeight, ClientWidth};
+    const DesignedForm& design = TheDesignedForm();
+    return {design.outerPlace.x(), design.outerPlace.y(), OuterHeight, design.clientSize.width()};
   }
 
   // Whether the window is where Expected puts it, to a screen pixel: 96-dpi pixels meet screen

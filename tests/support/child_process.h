@@ -21,6 +21,11 @@ class ChildProcess {
   ChildProcess(const std::vector<std::string>& Arguments,
                const std::vector<std::pair<std::string, std::string>>& Environment,
                const std::string& ErrorFile = "/dev/null") {
+    std::vector<char*> argv;
+    argv.reserve(Arguments.size() + 1);
+    for (const std::string& argument : Arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       for (const auto& [name, value] : Environment) setenv(name.c_str(), value.c_str(), 1);
@@ -29,10 +34,6 @@ class ChildProcess {
       int const nothing = open("/dev/null", O_RDWR);
       dup2(nothing, STDIN_FILENO);
       dup2(nothing, STDOUT_FILENO);
-      std::vector<char*> argv;
-      for (const std::string& argument : Arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
       execvp(argv[0], argv.data());
       _exit(126);
     }

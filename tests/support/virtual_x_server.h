@@ -16,12 +16,9 @@ class VirtualXServer {
   VirtualXServer() {
     int displayPipe[2];
     if (pipe(displayPipe) != 0) return;
-    // -noreset: an X server resets as its last client goes, and drops whatever client is
-    // connecting at that moment; a test's client ending as another starts would be that last
-    // client, and the other the one dropped ("Can't open display").
+    // scripts/xvfb.sh, the one start-up of a private X server, says how and why so.
     server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen",
-                                 "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{"sh", XVFB_START, std::to_string(displayPipe[1])},
         std::vector<std::pair<std::string, std::string>>{});
     close(displayPipe[1]);
     char number[16] = {};

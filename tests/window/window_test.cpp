@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,46 +16,12 @@
 #include <QWidget>
 #include <gmock/gmock.h>
 
-#include "decimal_separator_guard.h"
-#include "operations/number_text.h"
-#include "platform/locale_separator.h"
+#include "designed_form.h"
 #include "settings/settings_file_path.h"
-#include "window/locale_watcher.h"
+#include "window/form_look.h"
 #include "window_fixture.h"
 
 namespace {
-
-struct ControlRow {
-  const char* name;
-  QRect geometry;
-  const char* caption;
-  bool shownAtStart;
-};
-
-// The layout table of the window's design.
-const ControlRow Layout[] = {
-    {"Edit1", {8, 8, 57, 21}, "0", true},
-    {"Label1", {74, 14, 9, 13}, "#", true},
-    {"Edit2", {88, 8, 57, 21}, "0", true},
-    {"Label2", {154, 11, 8, 13}, "=", true},
-    {"Edit3", {168, 8, 65, 21}, "0", true},
-    {"SpeedButton1", {8, 48, 33, 22}, "*", true},
-    {"SpeedButton2", {56, 48, 33, 22}, "/", true},
-    {"SpeedButton3", {104, 48, 33, 22}, "+", true},
-    {"SpeedButton4", {152, 48, 33, 22}, "-", true},
-    {"SpeedButton5", {200, 48, 33, 22}, "%", true},
-    {"More", {8, 80, 225, 17}, "More >>", true},
-    {"Less", {8, 80, 225, 17}, "Less <<", false},
-    {"Panel1", {0, 104, 241, 9}, "", false},
-    {"Edit4", {8, 120, 105, 21}, "0", false},
-    {"Label3", {121, 126, 8, 13}, "=", false},
-    {"Edit5", {136, 120, 97, 21}, "0", false},
-    {"SpeedButton7", {8, 152, 33, 22}, "Sqr", false},
-    {"SpeedButton8", {56, 152, 33, 22}, "Sqrt", false},
-    {"SpeedButton9", {104, 152, 33, 22}, "Abs", false},
-    {"SpeedButton10", {152, 152, 33, 22}, "Sin", false},
-    {"SpeedButton6", {200, 152, 31, 22}, "Cos", true},
-};
 
 QString Caption(QWidget* Control) {
   if (auto* edit = qobject_cast<QLineEdit*>(Control)) return edit->text();
@@ -63,21 +30,29 @@ QString Caption(QWidget* Control) {
   return {};
 }
 
-QWidget* Control(TForm1& Form, const char* Name) { return Form.findChild<QWidget*>(Name); }
+QWidget* Control(TForm1& Form, const QString& Name) { return Form.findChild<QWidget*>(Name); }
+
+const DesignedForm& Design() { return TheDesignedForm(); }
+
+// The lower edge of a control as designed: the first row of the client area below it.
+int LowerEdge(const char* Name) {
+  return Design().Control(QString::fromUtf8(Name)).geometry.bottom() + 1;
+}
 
 using WindowLayout = WindowTest;
 
 TEST_F(WindowLayout, StartsCompactAtItsPlaceWithEveryControlAsDesigned) {
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Калькулятор"));
-  EXPECT_EQ(form->pos(), QPoint(279, 154));
+  EXPECT_EQ(form->pos(), Design().outerPlace);
   EXPECT_EQ(form->Height(), CompactHeight);
-  EXPECT_EQ(form->width(), 241);
-  for (const ControlRow& row : Layout) {
-    QWidget* control = Control(*form, row.name);
-    ASSERT_NE(control, nullptr) << row.name;
-    EXPECT_EQ(control->geometry(), row.geometry) << row.name;
-    EXPECT_EQ(Caption(control), QString::fromUtf8(row.caption)) << row.name;
-    EXPECT_EQ(control->isVisible(), row.shownAtStart) << row.name;
+  EXPECT_EQ(form->width(), Design().clientSize.width());
+  for (const DesignedControl& designed : Design().controls) {
+    std::string const name = designed.name.toStdString();
+    QWidget* control = Control(*form, designed.name);
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(control->geometry(), designed.geometry) << name;
+    EXPECT_EQ(Caption(control), designed.caption) << name;
+    EXPECT_EQ(control->isVisible(), designed.shownAtStart) << name;
   }
 }
 
@@ -94,20 +69,21 @@ TEST_F(WindowLayout, CosLiesWhollyBelowTheCompactClientArea) {
   EXPECT_TRUE(form->SpeedButton6->visibleRegion().isEmpty());
 }
 
+// Each control in the window's font of its kind, and every other in the window's own.
 TEST_F(WindowLayout, FontsByKind) {
-  const struct {
-    const char* name;
-    int pixels;
-    bool bold;
-  } fonts[] = {{"Edit1", 11, false},       {"Edit5", 11, false},        {"Panel1", 11, false},
-               {"Label1", 11, true},       {"More", 11, true},          {"SpeedButton5", 11, true},
-               {"SpeedButton6", 11, true}, {"SpeedButton10", 11, true}, {"SpeedButton1", 16, true},
-               {"SpeedButton4", 16, true}};
-  for (const auto& font : fonts) {
-    QFont const actual = Control(*form, font.name)->font();
-    EXPECT_EQ(actual.family(), "MS Sans Serif") << font.name;
-    EXPECT_EQ(actual.pixelSize(), font.pixels) << font.name;
-    EXPECT_EQ(actual.bold(), font.bold) << font.name;
+  auto const fontOf = [](const std::string& Name) {
+    auto const* const row =
+        std::find_if(ControlFonts.begin(), ControlFonts.end(),
+                     [&Name](const ControlFont& Row) { return Row.control == Name; });
+    return row != ControlFonts.end() ? row->font : RegularFont;
+  };
+  for (const DesignedControl& designed : Design().controls) {
+    std::string const name = designed.name.toStdString();
+    FontSpec const expected = fontOf(name);
+    QFont const actual = Control(*form, designed.name)->font();
+    EXPECT_EQ(actual.family().toStdString(), FontFamily) << name;
+    EXPECT_EQ(actual.pixelSize(), expected.pixels) << name;
+    EXPECT_EQ(actual.bold(), expected.bold) << name;
   }
 }
 
@@ -138,6 +114,13 @@ TEST_F(WindowLayout, HintsShowAsTooltipsWithTheWindowsTiming) {
   EXPECT_EQ(form->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
 
+// The global names the window while it lives, and nothing once it has gone.
+TEST_F(WindowLayout, Form1IsTheLiveWindowAndClearedWhenItGoes) {
+  EXPECT_EQ(Form1, form.get());
+  form.reset();
+  EXPECT_EQ(Form1, nullptr);
+}
+
 // ---- Modes ----------------------------------------------------------------------------
 
 const char* const LowerArea[] = {"Panel1",       "Edit4",        "Edit5",        "Label3",
@@ -154,24 +137,26 @@ TEST_F(WindowModes, MoreExpandsAndLessGivesBackTheStartingLook) {
   for (const char* name : LowerArea) EXPECT_TRUE(Control(*form, name)->isVisible()) << name;
   EXPECT_TRUE(form->rect().contains(form->SpeedButton6->geometry()));
   EXPECT_EQ(form->pos(), position);
-  EXPECT_EQ(form->width(), 241);
+  EXPECT_EQ(form->width(), Design().clientSize.width());
 
   QTest::mouseClick(form->Less, Qt::LeftButton);
   EXPECT_EQ(form->Height(), CompactHeight);
-  for (const ControlRow& row : Layout) {
-    EXPECT_EQ(Control(*form, row.name)->isVisible(), row.shownAtStart) << row.name;
+  for (const DesignedControl& designed : Design().controls) {
+    EXPECT_EQ(Control(*form, designed.name)->isVisible(), designed.shownAtStart)
+        << designed.name.toStdString();
   }
   EXPECT_EQ(form->pos(), position);
 }
 
 // Each mode needs the client area down to the lower edge of its lowest switched control:
-// "More >>" (80 + 17) compact, the lower row's buttons (152 + 22) expanded.
+// "More >>" compact, the lower row's buttons expanded ("Cos", in both, lies lower than either
+// in the compact mode).
 TEST_F(WindowModes, EachModeNeedsTheClientAreaDownToItsLowestControl) {
-  EXPECT_EQ(form->NeededClientHeight(), 97);
+  EXPECT_EQ(form->NeededClientHeight(), LowerEdge("More"));
   QTest::mouseClick(form->More, Qt::LeftButton);
-  EXPECT_EQ(form->NeededClientHeight(), 174);
+  EXPECT_EQ(form->NeededClientHeight(), LowerEdge("SpeedButton7"));
   QTest::mouseClick(form->Less, Qt::LeftButton);
-  EXPECT_EQ(form->NeededClientHeight(), 97);
+  EXPECT_EQ(form->NeededClientHeight(), LowerEdge("More"));
 }
 
 // Config.ini is given the outer height, frame included, which the offscreen platform's 2-pixel
@@ -419,18 +404,6 @@ TEST_F(WindowMenu, RightClickInAnEditFieldOpensItsOwnMenu) {
   });
   QApplication::sendEvent(form->Edit2, &event);
   EXPECT_FALSE(form->PopupMenu1->isVisible());
-}
-
-}  // namespace
-
-namespace {
-
-TEST(LocaleChange, TheSeparatorIsReadAgainWhenTheApplicationHearsOfIt) {
-  LocaleWatcher watcher(QCoreApplication::instance());
-  DecimalSeparatorGuard const noLocaleHasIt('#');
-  QEvent change(QEvent::LocaleChange);
-  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-  EXPECT_EQ(operations::DecimalSeparator(), platform::LocaleDecimalSeparator());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Records what the window system shows the calculator's window at its start, each change with
 // the view the window read then, in the form the placement's unit table replays:
-//   record_wm_sequence > wm_sequences/NAME.txt
+//   record_wm_sequence > tests/window/wm_sequences/NAME.txt
 // It runs the real window and looks on through a second, listening window system of its own,
 // then ends once the window has been shown for RecordFor.
 #include <chrono>
