@@ -84,8 +84,9 @@ void TForm1::BindEvents() {
       {Edit4, &TForm1::Edit4KeyPress},
   };
   auto* const keyRouting = new KeyRouting(this);
-  for (const auto& [field, handler] : operandFields) {
-    keyRouting->Route(*field, [this, handler = handler](QObject* Sender, char& Key) {
+  for (const auto& operandField : operandFields) {
+    KeyHandler const handler = operandField.second;
+    keyRouting->Route(*operandField.first, [this, handler](QObject* Sender, char& Key) {
       (this->*handler)(Sender, Key);
     });
   }
