@@ -41,13 +41,15 @@ void EndOnWindowSystemFailure(QtMsgType Type, const QMessageLogContext& Context,
 // toolkit's own options (-reverse, -geometry, -platform, ...) may change the window.
 Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) {
   argv[0] = ProgramName;
+  // First, before anything may start a thread: a thread inherits the mask it starts with, and
+  // a session's signal reaching one that does not block it would end the process at once.
+  platform::BlockSessionEndSignals();
   if (std::optional<std::string> const problem =
           platform::ChooseWindowSystem(&platform::QtPlatformPluginFolders)) {
     throw NoDisplay(*problem);
   }
   operations::LoadFloatingPointMode();
   operations::LoadDecimalSeparator();
-  platform::BlockSessionEndSignals();
   settings::SurviveFileSizeLimit();
   toolkitMessages = qInstallMessageHandler(EndOnWindowSystemFailure);
 }
