@@ -2,12 +2,16 @@
 
 // A real X server (Xvfb) for end-to-end tests, optionally with a window manager on it, and
 // the real program driven through xdotool as a person would use it.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -164,7 +168,10 @@ class Desktop : public ::testing::Test {
     std::string const id = Output("timeout " + std::to_string(WaitSeconds) +
                                   " xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
-    if (!window_.empty()) Output("xdotool windowfocus --sync " + window_);
+    if (!window_.empty()) {
+      Output("xdotool windowfocus --sync " + window_);
+      EXPECT_TRUE(NamedActiveByTheWindowManager());
+    }
     return window_;
   }
 
@@ -251,6 +258,29 @@ class Desktop : public ::testing::Test {
     if (answered) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the window manager answered no frame extents request within " << WaitSeconds << " s";
+  }
+
+  // Whether a window manager that names the active window (_NET_ACTIVE_WINDOW, EWMH) names the
+  // program's. One that activates a window when it maps it gives it the keyboard only then, and
+  // may hand the keyboard back to where it was until then: keys typed before could be lost.
+  ::testing::AssertionResult NamedActiveByTheWindowManager() {
+    xcb_atom_t const active = Atom(Connection(), "_NET_ACTIVE_WINDOW");
+    std::vector<std::uint32_t> const supported =
+        PropertyValues(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM);
+    if (std::find(supported.begin(), supported.end(), active) == supported.end())
+      return ::testing::AssertionSuccess();
+    auto const window = static_cast<std::uint32_t>(std::stoul(window_));
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
+    while (PropertyValues(Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) !=
+           std::vector<std::uint32_t>{window}) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return ::testing::AssertionFailure()
+               << "the window manager did not name the window active within " << WaitSeconds
+               << " s";
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return ::testing::AssertionSuccess();
   }
 
   // What the window manager's close box sends: WM_DELETE_WINDOW, which reaches the program
@@ -375,7 +405,7 @@ class Desktop : public ::testing::Test {
 
   std::vector<std::uint32_t> PropertyValues(xcb_window_t Window, const char* Name,
                                             xcb_atom_t Type) {
-    constexpr std::uint32_t MaxValues = 16;
+    constexpr std::uint32_t MaxValues = 1024;  // room for a long _NET_SUPPORTED
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         Connection(),
         xcb_get_property(Connection(), 0, Window, Atom(Connection(), Name), Type, 0, MaxValues),

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -49,8 +50,11 @@ class ChildProcess {
 
   void Signal(int Number) const { kill(pid_, Number); }
 
-  // Whether the process's main thread holds Number blocked, as the kernel reports it.
+  // Whether the process runs the program it was started with and its main thread holds Number
+  // blocked, as the kernel reports it. Until the exec the process is a copy of the test, whose
+  // C library may block every signal there for a moment; that mask says nothing of the program.
   bool Blocks(int Number) const {
+    if (!RunsItsProgram()) return false;
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     constexpr std::string_view Field = "SigBlk:";
     for (std::string line; std::getline(status, line);) {
@@ -60,6 +64,14 @@ class ChildProcess {
       }
     }
     return false;
+  }
+
+  // Whether the process has left the copy of the test that fork made for the program it runs.
+  bool RunsItsProgram() const {
+    std::error_code unreadable;
+    std::filesystem::path const running =
+        std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/exe", unreadable);
+    return !unreadable && running != std::filesystem::read_symlink("/proc/self/exe");
   }
 
   // The wait status once the process has ended, or nothing if it is still running after
