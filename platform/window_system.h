@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace platform {
+
 // What the window system shows of the window at one moment, in screen pixels: read whenever it
 // tells of a change (the window mapped, reparented, moved or resized, its frame window moved or
 // resized, the window manager's frame report changed).
@@ -48,3 +50,5 @@ class WindowSystem {
   // Screen pixels to the 96-dpi pixel.
   virtual qreal DevicePixelRatio() const = 0;
 };
+
+}  // namespace platform

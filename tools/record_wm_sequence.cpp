@@ -24,7 +24,7 @@ std::string Joined(std::initializer_list<int> Numbers) {
   return text;
 }
 
-void Print(std::string_view Change, const WindowView& View) {
+void Print(std::string_view Change, const platform::WindowView& View) {
   std::string line(Change);
   for (char& c : line) c = c == ' ' ? '_' : c;
   QRect const& c = View.client;

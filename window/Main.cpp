@@ -34,7 +34,8 @@ TForm1::TForm1()
   // The form gives the place of the outer top-left corner (neither centred nor left to the
   // window manager) and the client width.
   windowSystem_ = std::make_unique<platform::QtWindowSystem>(
-      *this, [this](std::string_view, const WindowView& View) { placement_->Observe(View); });
+      *this,
+      [this](std::string_view, const platform::WindowView& View) { placement_->Observe(View); });
   placement_ =
       std::make_unique<WindowPlacement>(*windowSystem_, property("outerPlace").toPoint(), width());
   placement_->PlaceBeforeFirstMap();

@@ -36,13 +36,13 @@ QMargins Between(QRect Outer, QRect Inner) {
 }
 
 // The window's outer corner, frame included, in screen pixels.
-QPoint OuterCorner(const WindowView& View, QMargins Frame) {
+QPoint OuterCorner(const platform::WindowView& View, QMargins Frame) {
   return View.client.topLeft() - QPoint(Frame.left(), Frame.top());
 }
 
 }  // namespace
 
-WindowPlacement::WindowPlacement(WindowSystem& System, QPoint OuterPlace, int ClientWidth)
+WindowPlacement::WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth)
     : system_(System), place_(OuterPlace), clientWidth_(ClientWidth) {}
 
 void WindowPlacement::PlaceBeforeFirstMap() { system_.MoveOuterCorner(place_); }
@@ -71,7 +71,7 @@ void WindowPlacement::AskForClientSize() { system_.ResizeClient(ClientSize()); }
 // without either, its own X border (none where it has none). Nothing from a frame window before
 // the map or while it does not yet surround the client area (a window manager may reparent into
 // a frame it has yet to size and place), nor for a frame of absurd size.
-std::optional<QMargins> WindowPlacement::FrameIn(const WindowView& View) const {
+std::optional<QMargins> WindowPlacement::FrameIn(const platform::WindowView& View) const {
   QMargins frame;
   if (View.reportedFrame) {
     frame = *View.reportedFrame;
@@ -87,7 +87,7 @@ std::optional<QMargins> WindowPlacement::FrameIn(const WindowView& View) const {
   return frame;
 }
 
-void WindowPlacement::Observe(const WindowView& View) {
+void WindowPlacement::Observe(const platform::WindowView& View) {
   std::optional<QMargins> const frame = FrameIn(View);
   if (!frame) return;
   frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
@@ -101,7 +101,7 @@ void WindowPlacement::Observe(const WindowView& View) {
 // request the window manager applies the window's gravity to, which puts the outer corner there,
 // or, read as the first was, leaves the window where it is. Anywhere else the window manager has
 // yet to place the window, or places it by its own rules.
-void WindowPlacement::SettlePlace(const WindowView& View, QMargins Frame) {
+void WindowPlacement::SettlePlace(const platform::WindowView& View, QMargins Frame) {
   QPointF const asked = QPointF(place_) * system_.DevicePixelRatio();
   bool const atThePlace = WithinAPixel(OuterCorner(View, Frame), asked);
   if (!atThePlace && !WithinAPixel(View.client.topLeft(), asked)) return;

@@ -27,7 +27,7 @@
 // manager's rules, on its way to the place, or by the user) keeps its place.
 class WindowPlacement {
  public:
-  WindowPlacement(WindowSystem& System, QPoint OuterPlace, int ClientWidth);
+  WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);
 
   // Asks for the outer corner at its place: before the first map, so that the window manager
   // places the window there as it maps it.
@@ -42,15 +42,15 @@ class WindowPlacement {
 
   // What the window system shows now: a new frame gives the client height, and a place off by
   // what the view explains is corrected, once.
-  void Observe(const WindowView& View);
+  void Observe(const platform::WindowView& View);
 
  private:
-  std::optional<QMargins> FrameIn(const WindowView& View) const;
-  void SettlePlace(const WindowView& View, QMargins Frame);
+  std::optional<QMargins> FrameIn(const platform::WindowView& View) const;
+  void SettlePlace(const platform::WindowView& View, QMargins Frame);
   void AskForClientSize();
   qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
 
-  WindowSystem& system_;
+  platform::WindowSystem& system_;
   QPoint place_;
   int clientWidth_;
   int modeHeight_ = 0;

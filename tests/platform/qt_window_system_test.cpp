@@ -33,6 +33,8 @@ void PrintTo(const QPoint& Point, std::ostream* Stream) {
 
 namespace {
 
+using platform::WindowView;
+
 using namespace std::chrono_literals;
 
 // The most a test waits for a state it needs: a bound on a failure, never a pass.

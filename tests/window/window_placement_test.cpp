@@ -15,6 +15,9 @@
 
 namespace {
 
+using platform::WindowSystem;
+using platform::WindowView;
+
 constexpr QPoint Place(279, 154);
 constexpr int ClientWidth = 241;
 constexpr int Compact = 128, CompactNeeds = 97;
