@@ -20,6 +20,7 @@
 #include "designed_form.h"
 #include "installed_program.h"
 #include "virtual_x_server.h"
+#include "x_requests.h"
 
 using namespace std::chrono_literals;
 
@@ -119,9 +120,9 @@ class Desktop : public ::testing::Test {
   // connection keeps the server from resetting them away.
   void SetResources(const std::string& Resources) {
     xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, Root(),
-                        Atom(Connection(), "RESOURCE_MANAGER"), XCB_ATOM_STRING, 8,
+                        InternedAtom(Connection(), "RESOURCE_MANAGER"), XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(Resources.size()), Resources.data());
-    free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+    RoundTrip(Connection());
   }
 
   // An environment variable for the program; LC_ALL takes the place of the usual C.UTF-8.
@@ -229,12 +230,12 @@ class Desktop : public ::testing::Test {
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, Root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
-    xcb_atom_t const extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    xcb_atom_t const extents = InternedAtom(connection, "_NET_FRAME_EXTENTS");
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = probe;
-    request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    request.type = InternedAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(connection, 0, Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
@@ -264,7 +265,7 @@ class Desktop : public ::testing::Test {
   // program's. One that activates a window when it maps it gives it the keyboard only then, and
   // may hand the keyboard back to where it was until then: keys typed before could be lost.
   ::testing::AssertionResult NamedActiveByTheWindowManager() {
-    xcb_atom_t const active = Atom(Connection(), "_NET_ACTIVE_WINDOW");
+    xcb_atom_t const active = InternedAtom(Connection(), "_NET_ACTIVE_WINDOW");
     std::vector<std::uint32_t> const supported =
         PropertyValues(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM);
     if (std::find(supported.begin(), supported.end(), active) == supported.end())
@@ -287,7 +288,7 @@ class Desktop : public ::testing::Test {
   // after the input before it.
   void RequestClose() {
     xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
-    auto atom = [&](const char* Name) { return Atom(connection, Name); };
+    auto atom = [&](const char* Name) { return InternedAtom(connection, Name); };
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -359,7 +360,7 @@ class Desktop : public ::testing::Test {
     return owner;
   }
 
-  xcb_atom_t Clipboard() { return Atom(Connection(), "CLIPBOARD"); }
+  xcb_atom_t Clipboard() { return InternedAtom(Connection(), "CLIPBOARD"); }
 
   // The window's ancestor right below the root: the frame a reparenting window manager put it
   // in, or the window itself.
@@ -388,16 +389,6 @@ class Desktop : public ::testing::Test {
 
   xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root; }
 
-  static xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        Connection,
-        xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
-        nullptr);
-    xcb_atom_t const value = reply->atom;
-    free(reply);
-    return value;
-  }
-
   xcb_connection_t* Connection() {
     if (connection_ == nullptr) connection_ = xcb_connect(display_.c_str(), nullptr);
     return connection_;
@@ -408,7 +399,7 @@ class Desktop : public ::testing::Test {
     constexpr std::uint32_t MaxValues = 1024;  // room for a long _NET_SUPPORTED
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         Connection(),
-        xcb_get_property(Connection(), 0, Window, Atom(Connection(), Name), Type, 0, MaxValues),
+        xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), Name), Type, 0, MaxValues),
         nullptr);
     std::vector<std::uint32_t> values;
     if (reply != nullptr && reply->format == 32 && reply->type == Type) {

@@ -3,15 +3,12 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "compiled_locale.h"
 #include "locale_kinds.h"
 #include "scoped_environment.h"
-#include "temporary_folder.h"
 
 namespace {
 
@@ -53,17 +50,10 @@ std::string RadixOf(const std::string& Locale) {
 // Under each kind of locale, named by LC_ALL, the separator is the one the locale says where
 // that is one byte, else the point.
 TEST(LocaleSeparator, EachKindOfLocaleGivesItsSeparator) {
-  TemporaryFolder folder;
-  ScopedEnvironment path("LOCPATH", folder.Path().string());
-  for (const LocaleKind& kind : LocaleKinds) {
-    std::string const name = std::string(kind.source) + ".UTF-8";
-    CompileLocale(kind.source, folder.Path(), name);
-    ASSERT_TRUE(std::filesystem::exists(folder.Path() / name))
-        << "localedef could not build " << name;
-    ASSERT_EQ(RadixOf(name), kind.radix) << name;
-    ScopedEnvironment all("LC_ALL", name);
-    EXPECT_EQ(platform::LocaleDecimalSeparator(), kind.separator) << name;
-  }
+  UnderEachKindOfLocale([](const LocaleKind& Kind, const std::string& Name) {
+    ASSERT_EQ(RadixOf(Name), Kind.radix) << Name;
+    EXPECT_EQ(platform::LocaleDecimalSeparator(), Kind.separator) << Name;
+  });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -24,6 +25,7 @@
 
 #include "stand_in_window_manager.h"
 #include "virtual_x_server.h"
+#include "x_requests.h"
 #include "window/window_placement.h"
 
 // Points in failures as x,y.
@@ -205,15 +207,7 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     if (connection_ != nullptr) xcb_disconnect(connection_);
   }
 
-  xcb_atom_t Atom(const std::string& Name) const {
-    xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(
-        connection_,
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(Name.size()), Name.data()),
-        nullptr);
-    xcb_atom_t const atom = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
-    std::free(reply);
-    return atom;
-  }
+  xcb_atom_t Atom(std::string_view Name) const { return InternedAtom(connection_, Name); }
 
   // Waits until nothing is in flight: the X server has taken the window's requests, the window
   // manager has handled them and Qt the events they brought, and a round of that brought the
@@ -239,7 +233,7 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
   static void QtRoundTrip() {
     xcb_connection_t* const qt =
         qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    RoundTrip(qt);
   }
 
   // Changes a property of the window's, and lets Qt handle events until it sees the change: by

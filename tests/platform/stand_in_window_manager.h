@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@
 #include <QSize>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
+
+#include "x_requests.h"
 
 // What the stand-in puts around a window, in screen pixels.
 enum class Frame {
@@ -142,19 +145,7 @@ class StandInWindowManager {
     bool resized = false;  // by a request of the window's
   };
 
-  static void RoundTrip(xcb_connection_t* Connection) {
-    std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
-  }
-
-  xcb_atom_t Atom(const std::string& Name) const {
-    xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(
-        connection_,
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(Name.size()), Name.data()),
-        nullptr);
-    xcb_atom_t const atom = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
-    std::free(reply);
-    return atom;
-  }
+  xcb_atom_t Atom(std::string_view Name) const { return InternedAtom(connection_, Name); }
 
   // Says which of the standard's features it has: the frame report, and the request for it
   // where it answers one.
