@@ -22,8 +22,6 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t EventTypeMask = 0x7f;  // the top bit marks an event sent by a client
-// The screen the window is on: the first, as Qt's connection opens it.
-constexpr int ScreenNumber = 0;
 constexpr std::uint32_t PositionFlags =
     XCB_ICCCM_SIZE_HINT_US_POSITION | XCB_ICCCM_SIZE_HINT_P_POSITION;
 
@@ -48,22 +46,43 @@ QSize ScreenPixels(QSize Size, qreal Ratio) { return (QSizeF(Size) * Ratio).toSi
 // reparenting window manager put it in, and the atoms of the window manager's standards.
 struct QtWindowSystem::X11 {
   xcb_connection_t* connection;
-  xcb_window_t root;
-  QSize screen;
   xcb_window_t client = XCB_WINDOW_NONE;
+  // The screen the window is on, of the display's screens, and the root of its window tree:
+  // the first until the window is known.
+  int screenNumber = 0;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  QSize screen;
   xcb_window_t frame = XCB_WINDOW_NONE;  // the window's ancestor right below the root
   xcb_ewmh_connection_t ewmh{};
 
   explicit X11(xcb_connection_t* Connection) : connection(Connection) {
-    xcb_screen_t const* const first = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    root = first->root;
-    screen = QSize(first->width_in_pixels, first->height_in_pixels);
+    TakeScreen(0, *xcb_setup_roots_iterator(xcb_get_setup(connection)).data);
     if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) == 0)
       throw std::runtime_error("the X server named none of the window manager's atoms");
   }
   X11(const X11&) = delete;
   X11& operator=(const X11&) = delete;
   ~X11() { xcb_ewmh_connection_wipe(&ewmh); }
+
+  // Follows Window from now on, on the screen the X server says its tree has for root: the one
+  // Qt opened, whichever of the display's screens that is.
+  void Follow(xcb_window_t Window) {
+    client = Window;
+    auto const geometry =
+        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr));
+    if (!geometry) return;
+    int number = 0;
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem > 0;
+         xcb_screen_next(&screens), ++number) {
+      if (screens.data->root == geometry->root) TakeScreen(number, *screens.data);
+    }
+  }
+
+  void TakeScreen(int Number, const xcb_screen_t& Screen) {
+    screenNumber = Number;
+    root = Screen.root;
+    screen = QSize(Screen.width_in_pixels, Screen.height_in_pixels);
+  }
 
   // A configure request of the window's own: the values in the order of the mask's bits.
   void Configure(std::uint16_t Mask, int First, int Second) const {
@@ -95,7 +114,7 @@ struct QtWindowSystem::X11 {
   // answers such a request; its answer arrives as a change of the frame report.
   void RequestFrameReport() {
     xcb_ewmh_get_atoms_reply_t supported{};
-    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, ScreenNumber), &supported,
+    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, screenNumber), &supported,
                                      nullptr) == 0)
       return;
     std::span<const xcb_atom_t> const features(supported.atoms, supported.atoms_len);
@@ -103,7 +122,7 @@ struct QtWindowSystem::X11 {
         std::ranges::find(features, ewmh._NET_REQUEST_FRAME_EXTENTS) != features.end();
     xcb_ewmh_get_atoms_reply_wipe(&supported);
     if (!answers) return;
-    xcb_ewmh_request_frame_extents(&ewmh, ScreenNumber, client);
+    xcb_ewmh_request_frame_extents(&ewmh, screenNumber, client);
     xcb_flush(connection);
   }
 
@@ -270,7 +289,7 @@ qreal QtWindowSystem::DevicePixelRatio() const { return window_.devicePixelRatio
 // The native window exists from the show on, before it is mapped: on X the frame report is asked
 // for then.
 void QtWindowSystem::BeforeFirstMap() {
-  x11_->client = static_cast<xcb_window_t>(window_.winId());
+  x11_->Follow(static_cast<xcb_window_t>(window_.winId()));
   x11_->RequestFrameReport();
 }
 

@@ -25,8 +25,8 @@
 
 #include "stand_in_window_manager.h"
 #include "virtual_x_server.h"
-#include "x_requests.h"
 #include "window/window_placement.h"
+#include "x_requests.h"
 
 // Points in failures as x,y.
 void PrintTo(const QPoint& Point, std::ostream* Stream) {
@@ -308,6 +308,8 @@ TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
   ASSERT_FALSE(views_.empty());
   const WindowView& last = views_.back();
   EXPECT_TRUE(last.viewable);
+  const xcb_screen_t& screen = ScreenOfDisplay(connection_, Display().c_str());
+  EXPECT_EQ(last.screen, QSize(screen.width_in_pixels, screen.height_in_pixels));
   EXPECT_EQ(last.reportedFrame, row.reportedFrame);
   EXPECT_EQ(last.frameWindow.has_value(), row.framed);
   EXPECT_EQ(last.outerBorder, row.border);
@@ -364,15 +366,20 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, XWindowSystem, ::testing::ValuesIn(Case
 }  // namespace
 
 // The tests run on an X server of their own, which Qt connects to as the application starts.
+// With TEST_ON_SECOND_SCREEN set, the server has a second screen of another size, and the
+// display named picks it: the window, the window manager and the screen are all on that one.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  VirtualXServer const server;
+  bool const onSecondScreen = std::getenv("TEST_ON_SECOND_SCREEN") != nullptr;
+  VirtualXServer const server(onSecondScreen
+                                  ? std::vector<std::string>{"-screen", "1", "1024x768x24"}
+                                  : std::vector<std::string>{});
   if (server.Display().empty()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return EXIT_FAILURE;
   }
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("DISPLAY", (server.Display() + (onSecondScreen ? ".1" : "")).c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -76,7 +76,7 @@ class StandInWindowManager {
       : script_(Script),
         connection_(xcb_connect(DisplayName.c_str(), nullptr)),
         control_(xcb_connect(DisplayName.c_str(), nullptr)) {
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    root_ = ScreenOfDisplay(connection_, DisplayName.c_str()).root;
     supported_ = Atom("_NET_SUPPORTED");
     frameExtents_ = Atom("_NET_FRAME_EXTENTS");
     requestFrameExtents_ = Atom("_NET_REQUEST_FRAME_EXTENTS");

@@ -1,7 +1,7 @@
 #pragma once
 
 // A virtual X server (Xvfb) of a test's own, on a display number it picks itself, running as
-// long as the object lives.
+// long as the object lives; Options go to Xvfb as they are.
 #include <unistd.h>
 
 #include <cstring>
@@ -13,13 +13,14 @@
 
 class VirtualXServer {
  public:
-  VirtualXServer() {
+  explicit VirtualXServer(const std::vector<std::string>& Options = {}) {
     int displayPipe[2];
     if (pipe(displayPipe) != 0) return;
     // scripts/xvfb.sh, the one start-up of a private X server, says how and why so.
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"sh", XVFB_START, std::to_string(displayPipe[1])},
-        std::vector<std::pair<std::string, std::string>>{});
+    std::vector<std::string> command = {"sh", XVFB_START, std::to_string(displayPipe[1])};
+    command.insert(command.end(), Options.begin(), Options.end());
+    server_ = std::make_unique<ChildProcess>(command,
+                                             std::vector<std::pair<std::string, std::string>>{});
     close(displayPipe[1]);
     char number[16] = {};
     ssize_t const length = read(displayPipe[0], number, sizeof number - 1);

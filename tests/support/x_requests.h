@@ -1,10 +1,10 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include <xcb/xcb.h>
 
 // The atom the X server holds for Name, made if it has none yet; XCB_ATOM_NONE if the server
 // did not answer.
@@ -22,4 +22,16 @@ inline xcb_atom_t InternedAtom(xcb_connection_t* Connection, std::string_view Na
 // with a reply, which the server answers in its turn.
 inline void RoundTrip(xcb_connection_t* Connection) {
   std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+}
+
+// The screen a display name picks (":1.1" the second, ":1" the first), of those Connection's
+// server has.
+inline const xcb_screen_t& ScreenOfDisplay(xcb_connection_t* Connection, const char* DisplayName) {
+  char* host = nullptr;
+  int display = 0;
+  int number = 0;
+  if (xcb_parse_display(DisplayName, &host, &display, &number) != 0) std::free(host);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(Connection));
+  for (; number > 0 && screens.rem > 1; --number) xcb_screen_next(&screens);
+  return *screens.data;
 }
