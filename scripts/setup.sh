@@ -38,7 +38,7 @@ test_packages=(
   mutter
   # keeps every core busy while scripts/stress.sh repeats the desktop tests
   stress-ng
-  # the Russian locale of the field-menu test, and bc for the trigonometry reference
+  # the Russian locale of the field-menu test, and bc, which works out every reference table
   locales bc
   # the desktop files, icons, manual page and Debian package
   librsvg2-bin imagemagick desktop-file-utils appstream man-db lintian dpkg-dev
