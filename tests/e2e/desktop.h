@@ -399,7 +399,8 @@ class Desktop : public ::testing::Test {
     constexpr std::uint32_t MaxValues = 1024;  // room for a long _NET_SUPPORTED
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         Connection(),
-        xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), Name), Type, 0, MaxValues),
+        xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), Name), Type, 0,
+                         MaxValues),
         nullptr);
     std::vector<std::uint32_t> values;
     if (reply != nullptr && reply->format == 32 && reply->type == Type) {

@@ -19,8 +19,8 @@ class VirtualXServer {
     // scripts/xvfb.sh, the one start-up of a private X server, says how and why so.
     std::vector<std::string> command = {"sh", XVFB_START, std::to_string(displayPipe[1])};
     command.insert(command.end(), Options.begin(), Options.end());
-    server_ = std::make_unique<ChildProcess>(command,
-                                             std::vector<std::pair<std::string, std::string>>{});
+    server_ =
+        std::make_unique<ChildProcess>(command, std::vector<std::pair<std::string, std::string>>{});
     close(displayPipe[1]);
     char number[16] = {};
     ssize_t const length = read(displayPipe[0], number, sizeof number - 1);
