@@ -219,6 +219,12 @@ const SequenceCase SequenceCases[] = {
     {"fluxbox", {"resize 241x107"}, 128},
     {"icewm", {"resize 241x99"}, 128},
     {"jwm", {"resize 241x97"}, 128},
+    // The same window managers recorded again while the machine was busy, where their events
+    // came in other orders, with other views in between.
+    {"openbox_busy", {"resize 241x107"}, 128},
+    {"openbox_qt_scale_factor_2_busy", {"resize 241x118"}, 128},
+    {"metacity_xft_dpi_144_busy", {"resize 241x103"}, 128},
+    {"twm_busy", {"resize 241x97"}, 128},
 };
 
 class RecordedSequence : public ::testing::TestWithParam<SequenceCase> {};
