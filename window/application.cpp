@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QIcon>
+#include <QPixmap>
 
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
@@ -14,6 +15,11 @@
 #include "settings/profile_writer.h"
 #include "window/qt_translations.h"
 #include "window/window_style.h"
+
+// The icon as the C array an XPM file is. Read from the array it takes the toolkit's own XPM
+// reader alone; read as a file, the toolkit would first load every image format plugin
+// installed to recognise it, a cost each start paid before the window was shown.
+#include "calculator.xpm"  // NOLINT(bugprone-suspicious-include)
 
 namespace {
 
@@ -60,7 +66,7 @@ Application::Application(char* ProgramName)
   QGuiApplication::setDesktopFileName(QStringLiteral(CALCULATOR_APPLICATION_ID));
   LoadQtTranslations(toolkit_);
   QApplication::setStyle(new WindowStyle);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/window/calculator.xpm")));
+  QApplication::setWindowIcon(QIcon(QPixmap(calculator)));
   platform::SetBeepSound(&QApplication::beep);
   platform::EndLoopOnSessionEnd(&toolkit_);
 }

@@ -284,6 +284,13 @@ class Desktop : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // The icon the program gave its window for the window manager to show (_NET_WM_ICON): for
+  // each size, the width, the height, then each pixel as ARGB.
+  std::vector<std::uint32_t> WindowIcon() {
+    return PropertyValues(static_cast<xcb_window_t>(std::stoul(window_)), "_NET_WM_ICON",
+                          XCB_ATOM_CARDINAL);
+  }
+
   // What the window manager's close box sends: WM_DELETE_WINDOW, which reaches the program
   // after the input before it.
   void RequestClose() {
@@ -396,7 +403,7 @@ class Desktop : public ::testing::Test {
 
   std::vector<std::uint32_t> PropertyValues(xcb_window_t Window, const char* Name,
                                             xcb_atom_t Type) {
-    constexpr std::uint32_t MaxValues = 1024;  // room for a long _NET_SUPPORTED
+    constexpr std::uint32_t MaxValues = 4096;  // room for a long _NET_SUPPORTED, or an icon
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         Connection(),
         xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), Name), Type, 0,

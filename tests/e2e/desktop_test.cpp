@@ -2,8 +2,12 @@
 // xdotool, as a person would use it.
 #include "desktop.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,50 @@ TEST_F(Desktop, WindowOpensAtItsPlaceAndComputesFromTypedKeys) {
   EXPECT_TRUE(EndedWithCodeZero(program));
   EXPECT_EQ(ReadFile(program.SettingsPath()),
             "[FORM]\nHeight=128\n[VALUE]\nEdit1=12\nEdit2=3\nEdit4=0\n");
+}
+
+// An XPM image of one character a pixel as _NET_WM_ICON gives it: the width, the height, then
+// each pixel as ARGB, opaque but for "None".
+std::vector<std::uint32_t> IconValuesOf(const std::string& Xpm) {
+  std::vector<std::string> lines;
+  std::regex const quoted("\"([^\"]*)\"");
+  for (std::sregex_iterator line(Xpm.begin(), Xpm.end(), quoted); line != std::sregex_iterator();
+       ++line) {
+    lines.push_back((*line)[1]);
+  }
+  if (lines.empty()) return {};
+  std::istringstream header(lines[0]);
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::size_t colours = 0;
+  header >> width >> height >> colours;
+  if (lines.size() != 1 + colours + height) return {};
+  constexpr std::uint32_t Opaque = 0xff000000;
+  constexpr int Hexadecimal = 16;
+  std::map<char, std::uint32_t> argb;
+  for (std::size_t colour = 1; colour <= colours; ++colour) {
+    std::string const value = lines[colour].substr(lines[colour].rfind(' ') + 1);
+    std::uint32_t pixel = 0;  // None: transparent
+    if (value != "None") {
+      pixel =
+          Opaque | static_cast<std::uint32_t>(std::stoul(value.substr(1), nullptr, Hexadecimal));
+    }
+    argb[lines[colour][0]] = pixel;
+  }
+  std::vector<std::uint32_t> values = {width, height};
+  for (std::size_t row = 1 + colours; row < lines.size(); ++row) {
+    for (char const pixel : lines[row]) values.push_back(argb[pixel]);
+  }
+  return values;
+}
+
+// The window manager shows the program's own icon for the window, every pixel of it.
+TEST_F(Desktop, TheWindowCarriesTheProgramsIcon) {
+  std::vector<std::uint32_t> const expected = IconValuesOf(ReadFile(ICON_FILE));
+  ASSERT_EQ(expected.size(), 2 + std::size_t{32} * 32) << "the icon file was not read";
+  InstalledProgram program;
+  ASSERT_FALSE(Start(program).empty());
+  EXPECT_EQ(WindowIcon(), expected);
 }
 
 TEST_F(Desktop, TheToolkitsOwnOptionsChangeNothing) {
