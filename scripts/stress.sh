@@ -14,9 +14,10 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 bash scripts/setup.sh test
 
+# The whole build, not a list of test programs: a test program left unbuilt would leave its
+# tests unlisted, and the rounds would pass without them.
 cmake --preset default >/dev/null
-cmake --build --preset default --target calculator e2e_tests window_tests \
-  window_placement_tests field_menu_tests
+cmake --build --preset default
 
 results=$(mktemp -d)
 # One stressor per core (0: as many as there are), for as long as the rounds take.
