@@ -19,7 +19,7 @@
 // The icon as the C array an XPM file is. Read from the array it takes the toolkit's own XPM
 // reader alone; read as a file, the toolkit would first load every image format plugin
 // installed to recognise it, a cost each start paid before the window was shown.
-#include "calculator.xpm"  // NOLINT(bugprone-suspicious-include)
+#include "calculator.xpm"
 
 namespace {
 
