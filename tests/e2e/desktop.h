@@ -169,7 +169,13 @@ class Desktop : public ::testing::Test {
     std::string const id = Output("timeout " + std::to_string(WaitSeconds) +
                                   " xdotool search --sync --onlyvisible --name '^Калькулятор$'");
     window_ = id.substr(0, id.find('\n'));
-    if (!window_.empty()) {
+    if (window_.empty()) {
+      ADD_FAILURE() << "no visible window named Калькулятор within " << WaitSeconds
+                    << " s; the program: " << program_->KernelView()
+                    << "; windows of that name, visible or not: ["
+                    << Output("xdotool search --name '^Калькулятор$'")
+                    << "]; it said: " << ReadFile(Installed.ErrorsPath());
+    } else {
       Output("xdotool windowfocus --sync " + window_);
       EXPECT_TRUE(NamedActiveByTheWindowManager());
     }

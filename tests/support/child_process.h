@@ -74,6 +74,22 @@ class ChildProcess {
     return !unreadable && running != std::filesystem::read_symlink("/proc/self/exe");
   }
 
+  // What the kernel shows of the process now, for a report when it does not do what a test
+  // waits for: its state, then each thread's name and the kernel function it waits in.
+  std::string KernelView() const {
+    std::filesystem::path const folder = "/proc/" + std::to_string(pid_);
+    std::string view;
+    std::ifstream status(folder / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("State:")) view = line;
+    }
+    std::error_code unreadable;
+    for (const auto& task : std::filesystem::directory_iterator(folder / "task", unreadable)) {
+      view += "; " + FirstLine(task.path() / "comm") + " in " + FirstLine(task.path() / "wchan");
+    }
+    return view;
+  }
+
   // The wait status once the process has ended, or nothing if it is still running after
   // Timeout.
   std::optional<int> Wait(std::chrono::milliseconds Timeout = std::chrono::seconds(30)) {
@@ -99,6 +115,13 @@ class ChildProcess {
   }
 
  private:
+  static std::string FirstLine(const std::filesystem::path& File) {
+    std::ifstream text(File);
+    std::string line;
+    std::getline(text, line);
+    return line;
+  }
+
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
