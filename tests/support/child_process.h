@@ -55,15 +55,11 @@ class ChildProcess {
   // C library may block every signal there for a moment; that mask says nothing of the program.
   bool Blocks(int Number) const {
     if (!RunsItsProgram()) return false;
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     constexpr std::string_view Field = "SigBlk:";
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with(Field)) {
-        std::uint64_t const mask = std::stoull(line.substr(Field.size()), nullptr, 16);
-        return (mask >> (Number - 1) & 1U) != 0;
-      }
-    }
-    return false;
+    std::string const line = StatusLine(Field);
+    if (line.empty()) return false;
+    std::uint64_t const mask = std::stoull(line.substr(Field.size()), nullptr, 16);
+    return (mask >> (Number - 1) & 1U) != 0;
   }
 
   // Whether the process has left the copy of the test that fork made for the program it runs.
@@ -78,11 +74,7 @@ class ChildProcess {
   // waits for: its state, then each thread's name and the kernel function it waits in.
   std::string KernelView() const {
     std::filesystem::path const folder = "/proc/" + std::to_string(pid_);
-    std::string view;
-    std::ifstream status(folder / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("State:")) view = line;
-    }
+    std::string view = StatusLine("State:");
     std::error_code unreadable;
     for (const auto& task : std::filesystem::directory_iterator(folder / "task", unreadable)) {
       view += "; " + FirstLine(task.path() / "comm") + " in " + FirstLine(task.path() / "wchan");
@@ -115,6 +107,15 @@ class ChildProcess {
   }
 
  private:
+  // The line of the kernel's status of the process that starts with Field, or nothing.
+  std::string StatusLine(std::string_view Field) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(Field)) return line;
+    }
+    return {};
+  }
+
   static std::string FirstLine(const std::filesystem::path& File) {
     std::ifstream text(File);
     std::string line;
