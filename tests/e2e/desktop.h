@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ using namespace std::chrono_literals;
 // The most a test waits for a state it needs, however busy the machine: a bound on a failure,
 // never a pass.
 constexpr int WaitSeconds = 30;
+
+// The title the program gives its window.
+inline const std::string ProgramWindowName = "Калькулятор";
 
 inline std::string Output(const std::string& Command) {
   std::string output;
@@ -166,15 +170,15 @@ class Desktop : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> variables = {{"LC_ALL", "C.UTF-8"}};
     variables.insert(variables.end(), programVariables_.begin(), programVariables_.end());
     program_ = std::make_unique<ChildProcess>(command, variables, Installed.ErrorsPath());
-    std::string const id = Output("timeout " + std::to_string(WaitSeconds) +
-                                  " xdotool search --sync --onlyvisible --name '^Калькулятор$'");
-    window_ = id.substr(0, id.find('\n'));
+    window_ = AwaitViewableWindow();
     if (window_.empty()) {
-      ADD_FAILURE() << "no visible window named Калькулятор within " << WaitSeconds
+      std::string unmapped;
+      for (xcb_window_t const window : WindowsNamed(ProgramWindowName, false))
+        unmapped += " " + std::to_string(window);
+      ADD_FAILURE() << "no viewable window named " << ProgramWindowName << " within " << WaitSeconds
                     << " s; the program: " << program_->KernelView()
-                    << "; windows of that name, visible or not: ["
-                    << Output("xdotool search --name '^Калькулятор$'")
-                    << "]; it said: " << ReadFile(Installed.ErrorsPath());
+                    << "; windows of that name, viewable or not: [" << unmapped
+                    << " ]; it said: " << ReadFile(Installed.ErrorsPath());
     } else {
       Output("xdotool windowfocus --sync " + window_);
       EXPECT_TRUE(NamedActiveByTheWindowManager());
@@ -339,6 +343,80 @@ class Desktop : public ::testing::Test {
     free(size);
     free(place);
     return area;
+  }
+
+  // The program's window, by its X id, once the screen can show it; empty if it has not within
+  // WaitSeconds.
+  std::string AwaitViewableWindow() {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
+    for (;;) {
+      std::vector<xcb_window_t> const viewable = WindowsNamed(ProgramWindowName, true);
+      if (!viewable.empty()) return std::to_string(viewable.front());
+      if (std::chrono::steady_clock::now() > deadline) return {};
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  // The windows titled Name (_NET_WM_NAME) on every screen, all or the viewable ones only, in
+  // the order of a walk down the window tree, each window before its children. Windows come and
+  // go during the walk (a window manager's frames and probes, the program's own): one gone is
+  // passed over, where xdotool's search would end at its X error.
+  std::vector<xcb_window_t> WindowsNamed(const std::string& Name, bool ViewableOnly) {
+    std::vector<xcb_window_t> named;
+    std::function<void(xcb_window_t)> const walk = [&](xcb_window_t Window) {
+      if (Title(Window) == Name && (!ViewableOnly || Viewable(Window))) named.push_back(Window);
+      for (xcb_window_t const child : Children(Window)) walk(child);
+    };
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(Connection())); screens.rem > 0;
+         xcb_screen_next(&screens)) {
+      walk(screens.data->root);
+    }
+    return named;
+  }
+
+  // A window's children; none once it is gone.
+  std::vector<xcb_window_t> Children(xcb_window_t Window) {
+    xcb_generic_error_t* gone = nullptr;
+    xcb_query_tree_reply_t* const tree =
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Window), &gone);
+    free(gone);
+    std::vector<xcb_window_t> children;
+    if (tree != nullptr) {
+      xcb_window_t const* const first = xcb_query_tree_children(tree);
+      children.assign(first, first + xcb_query_tree_children_length(tree));
+    }
+    free(tree);
+    return children;
+  }
+
+  // A window's title as UTF-8; empty once it is gone.
+  std::string Title(xcb_window_t Window) {
+    constexpr std::uint32_t MaxWords = 256;  // room for a title of a kilobyte
+    xcb_generic_error_t* gone = nullptr;
+    xcb_get_property_reply_t* const reply = xcb_get_property_reply(
+        Connection(),
+        xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), "_NET_WM_NAME"),
+                         InternedAtom(Connection(), "UTF8_STRING"), 0, MaxWords),
+        &gone);
+    free(gone);
+    std::string title;
+    if (reply != nullptr && reply->format == 8) {
+      title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    }
+    free(reply);
+    return title;
+  }
+
+  // Whether a window is mapped and all its ancestors are: what the screen can show.
+  bool Viewable(xcb_window_t Window) {
+    xcb_generic_error_t* gone = nullptr;
+    xcb_get_window_attributes_reply_t* const attributes = xcb_get_window_attributes_reply(
+        Connection(), xcb_get_window_attributes(Connection(), Window), &gone);
+    free(gone);
+    bool const viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
   }
 
   // Makes a window of the test's own the clipboard's owner.
