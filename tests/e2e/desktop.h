@@ -107,7 +107,7 @@ class Desktop : public ::testing::Test {
   }
 
   // Starts a window manager by its command and waits until it manages the screen and, where
-  // it follows the EWMH, has announced itself.
+  // it follows the EWMH, has announced itself and answers requests.
   void StartWindowManager(const std::vector<std::string>& Command, bool Announces) {
     windowManager_ =
         std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
@@ -117,6 +117,14 @@ class Desktop : public ::testing::Test {
             PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << Command[0] << " did not start";
       std::this_thread::sleep_for(20ms);
+    }
+    // Announced is not yet running: openbox announces itself early in its start, takes the
+    // events that come meanwhile into a queue of its own as it ends its start, then sleeps
+    // until yet another event arrives. A window mapped in that moment stays unmapped, without
+    // a frame, as long as nothing else happens on the display. A request answered shows the
+    // window manager out of its start and handling events as they come.
+    if (Announces) {
+      ASSERT_TRUE(WindowManagerCaughtUp()) << Command[0] << " after its start";
     }
   }
 
@@ -174,7 +182,7 @@ class Desktop : public ::testing::Test {
     if (window_.empty()) {
       std::string unmapped;
       for (xcb_window_t const window : WindowsNamed(ProgramWindowName, false))
-        unmapped += " " + std::to_string(window);
+        unmapped += " " + Described(window);
       ADD_FAILURE() << "no viewable window named " << ProgramWindowName << " within " << WaitSeconds
                     << " s; the program: " << program_->KernelView()
                     << "; windows of that name, viewable or not: [" << unmapped
@@ -246,13 +254,19 @@ class Desktop : public ::testing::Test {
     request.format = 32;
     request.window = probe;
     request.type = InternedAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(connection, 0, Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
+    auto askAgain = std::chrono::steady_clock::now();
     bool answered = false;
     while (!answered && std::chrono::steady_clock::now() < deadline) {
+      // Asked again while unanswered: a window manager that took the request into a queue of
+      // its own as it ended its start sleeps until another event arrives (openbox does).
+      if (std::chrono::steady_clock::now() >= askAgain) {
+        xcb_send_event(connection, 0, Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(connection);
+        askAgain = std::chrono::steady_clock::now() + 1s;
+      }
       xcb_generic_event_t* const event = xcb_poll_for_event(connection);
       if (event == nullptr) {
         std::this_thread::sleep_for(10ms);
@@ -374,19 +388,28 @@ class Desktop : public ::testing::Test {
     return named;
   }
 
-  // A window's children; none once it is gone.
-  std::vector<xcb_window_t> Children(xcb_window_t Window) {
+  using TreeReply = std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)>;
+
+  // A window's place in the window tree: its root, parent and children; none once it is gone.
+  TreeReply Tree(xcb_window_t Window) {
     xcb_generic_error_t* gone = nullptr;
-    xcb_query_tree_reply_t* const tree =
-        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Window), &gone);
+    TreeReply tree(xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Window), &gone),
+                   &free);
     free(gone);
-    std::vector<xcb_window_t> children;
-    if (tree != nullptr) {
-      xcb_window_t const* const first = xcb_query_tree_children(tree);
-      children.assign(first, first + xcb_query_tree_children_length(tree));
-    }
-    free(tree);
-    return children;
+    return tree;
+  }
+
+  std::vector<xcb_window_t> Children(xcb_window_t Window) {
+    TreeReply const tree = Tree(Window);
+    if (!tree) return {};
+    xcb_window_t const* const first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
+  }
+
+  // A window's parent, unless that is the root.
+  xcb_window_t Parent(xcb_window_t Window) {
+    TreeReply const tree = Tree(Window);
+    return tree && tree->parent != tree->root ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
   }
 
   // A window's title as UTF-8; empty once it is gone.
@@ -409,14 +432,34 @@ class Desktop : public ::testing::Test {
   }
 
   // Whether a window is mapped and all its ancestors are: what the screen can show.
-  bool Viewable(xcb_window_t Window) {
+  bool Viewable(xcb_window_t Window) { return MapState(Window) == XCB_MAP_STATE_VIEWABLE; }
+
+  // A window's map state (unmapped, unviewable, viewable); none once it is gone.
+  std::optional<std::uint8_t> MapState(xcb_window_t Window) {
     xcb_generic_error_t* gone = nullptr;
     xcb_get_window_attributes_reply_t* const attributes = xcb_get_window_attributes_reply(
         Connection(), xcb_get_window_attributes(Connection(), Window), &gone);
     free(gone);
-    bool const viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::optional<std::uint8_t> state;
+    if (attributes != nullptr) state = attributes->map_state;
     free(attributes);
-    return viewable;
+    return state;
+  }
+
+  // A window and its ancestors below the root, each with its map state, and the state the
+  // window manager gave the window (WM_STATE: 0 withdrawn, 1 normal, 3 iconic): where a window
+  // that is not shown got stuck.
+  std::string Described(xcb_window_t Window) {
+    constexpr const char* MapStates[] = {"unmapped", "unviewable", "viewable"};
+    std::vector<std::uint32_t> const managed =
+        PropertyValues(Window, "WM_STATE", InternedAtom(Connection(), "WM_STATE"));
+    std::string described = "WM_STATE " + (managed.empty() ? "none" : std::to_string(managed[0]));
+    for (xcb_window_t window = Window; window != XCB_WINDOW_NONE; window = Parent(window)) {
+      std::optional<std::uint8_t> const state = MapState(window);
+      described += ", " + std::to_string(window) + " " +
+                   (state && *state < std::size(MapStates) ? MapStates[*state] : "gone");
+    }
+    return "(" + described + ")";
   }
 
   // Makes a window of the test's own the clipboard's owner.
@@ -456,16 +499,9 @@ class Desktop : public ::testing::Test {
   // The window's ancestor right below the root: the frame a reparenting window manager put it
   // in, or the window itself.
   xcb_window_t FrameWindow(xcb_window_t Window) {
-    for (;;) {
-      xcb_query_tree_reply_t* tree =
-          xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Window), nullptr);
-      if (tree == nullptr) return Window;
-      xcb_window_t const parent = tree->parent;
-      bool const top = parent == tree->root;
-      free(tree);
-      if (top) return Window;
+    for (xcb_window_t parent = Parent(Window); parent != XCB_WINDOW_NONE; parent = Parent(Window))
       Window = parent;
-    }
+    return Window;
   }
 
   // Whether a window manager runs: it alone redirects the root window's children.
