@@ -145,11 +145,15 @@ TEST_P(FramedWindow, AFullScreenRequestLeavesTheWindowAtItsPlaceAndHeights) {
   ASSERT_TRUE(Settles(compact));
   for (const char* state : {"fullscreen", "maximized_vert,maximized_horz"}) {
     RunCommand("wmctrl -i -r " + window + " -b add," + state);
-    // The window manager acts on the request, and the program on what the window manager did,
-    // before the place is read.
+    // The window manager enlarges the window before it answers; the program's request to undo
+    // that may reach it later, on a busy machine tens of milliseconds later. A click before the
+    // window is back would be aimed at where it was and land where it no longer is.
     ASSERT_TRUE(WindowManagerCaughtUp()) << state;
-    EXPECT_EQ(FieldText(Edit3), "0");
     EXPECT_TRUE(Settles(compact)) << state;
+    // A copy is answered only once the program has handled every event before it: a further
+    // correction of its own would have been asked by then.
+    EXPECT_EQ(FieldText(Edit3), "0") << state;
+    EXPECT_TRUE(At(Outer(), compact)) << state;
   }
   Click(More);
   EXPECT_TRUE(Settles(Expected(GetParam().expandedHeight)));
