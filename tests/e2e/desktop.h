@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,7 @@ class Desktop : public ::testing::Test {
   void UseDisplay(const std::string& Display) {
     if (connection_ != nullptr) xcb_disconnect(connection_);
     connection_ = nullptr;
+    atoms_.clear();
     holder_ = XCB_WINDOW_NONE;
     display_ = Display;
     setenv("DISPLAY", display_.c_str(), 1);
@@ -131,9 +133,9 @@ class Desktop : public ::testing::Test {
   // Sets the X resources every X client reads at its start, as xrdb does; the test's own
   // connection keeps the server from resetting them away.
   void SetResources(const std::string& Resources) {
-    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, Root(),
-                        InternedAtom(Connection(), "RESOURCE_MANAGER"), XCB_ATOM_STRING, 8,
-                        static_cast<std::uint32_t>(Resources.size()), Resources.data());
+    xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, Root(), Atom("RESOURCE_MANAGER"),
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(Resources.size()),
+                        Resources.data());
     RoundTrip(Connection());
   }
 
@@ -248,12 +250,12 @@ class Desktop : public ::testing::Test {
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, Root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
-    xcb_atom_t const extents = InternedAtom(connection, "_NET_FRAME_EXTENTS");
+    xcb_atom_t const extents = Atom("_NET_FRAME_EXTENTS");
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = probe;
-    request.type = InternedAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    request.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
     auto askAgain = std::chrono::steady_clock::now();
     bool answered = false;
@@ -289,7 +291,7 @@ class Desktop : public ::testing::Test {
   // program's. One that activates a window when it maps it gives it the keyboard only then, and
   // may hand the keyboard back to where it was until then: keys typed before could be lost.
   ::testing::AssertionResult NamedActiveByTheWindowManager() {
-    xcb_atom_t const active = InternedAtom(Connection(), "_NET_ACTIVE_WINDOW");
+    xcb_atom_t const active = Atom("_NET_ACTIVE_WINDOW");
     std::vector<std::uint32_t> const supported =
         PropertyValues(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM);
     if (std::find(supported.begin(), supported.end(), active) == supported.end())
@@ -416,11 +418,11 @@ class Desktop : public ::testing::Test {
   std::string Title(xcb_window_t Window) {
     constexpr std::uint32_t MaxWords = 256;  // room for a title of a kilobyte
     xcb_generic_error_t* gone = nullptr;
-    xcb_get_property_reply_t* const reply = xcb_get_property_reply(
-        Connection(),
-        xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), "_NET_WM_NAME"),
-                         InternedAtom(Connection(), "UTF8_STRING"), 0, MaxWords),
-        &gone);
+    xcb_get_property_reply_t* const reply =
+        xcb_get_property_reply(Connection(),
+                               xcb_get_property(Connection(), 0, Window, Atom("_NET_WM_NAME"),
+                                                Atom("UTF8_STRING"), 0, MaxWords),
+                               &gone);
     free(gone);
     std::string title;
     if (reply != nullptr && reply->format == 8) {
@@ -451,8 +453,7 @@ class Desktop : public ::testing::Test {
   // that is not shown got stuck.
   std::string Described(xcb_window_t Window) {
     constexpr const char* MapStates[] = {"unmapped", "unviewable", "viewable"};
-    std::vector<std::uint32_t> const managed =
-        PropertyValues(Window, "WM_STATE", InternedAtom(Connection(), "WM_STATE"));
+    std::vector<std::uint32_t> const managed = PropertyValues(Window, "WM_STATE", Atom("WM_STATE"));
     std::string described = "WM_STATE " + (managed.empty() ? "none" : std::to_string(managed[0]));
     for (xcb_window_t window = Window; window != XCB_WINDOW_NONE; window = Parent(window)) {
       std::optional<std::uint8_t> const state = MapState(window);
@@ -494,7 +495,7 @@ class Desktop : public ::testing::Test {
     return owner;
   }
 
-  xcb_atom_t Clipboard() { return InternedAtom(Connection(), "CLIPBOARD"); }
+  xcb_atom_t Clipboard() { return Atom("CLIPBOARD"); }
 
   // The window's ancestor right below the root: the frame a reparenting window manager put it
   // in, or the window itself.
@@ -521,13 +522,19 @@ class Desktop : public ::testing::Test {
     return connection_;
   }
 
+  // An atom of the test's X server, asked for once: a walk of the window tree reads a property
+  // of every window, and would otherwise ask for its atoms again at each.
+  xcb_atom_t Atom(const std::string& Name) {
+    auto const [place, added] = atoms_.try_emplace(Name, XCB_ATOM_NONE);
+    if (added) place->second = InternedAtom(Connection(), Name);
+    return place->second;
+  }
+
   std::vector<std::uint32_t> PropertyValues(xcb_window_t Window, const char* Name,
                                             xcb_atom_t Type) {
     constexpr std::uint32_t MaxValues = 4096;  // room for a long _NET_SUPPORTED, or an icon
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        Connection(),
-        xcb_get_property(Connection(), 0, Window, InternedAtom(Connection(), Name), Type, 0,
-                         MaxValues),
+        Connection(), xcb_get_property(Connection(), 0, Window, Atom(Name), Type, 0, MaxValues),
         nullptr);
     std::vector<std::uint32_t> values;
     if (reply != nullptr && reply->format == 32 && reply->type == Type) {
@@ -541,7 +548,8 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<VirtualXServer> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   xcb_connection_t* connection_ = nullptr;
-  xcb_window_t holder_ = XCB_WINDOW_NONE;  // the test's own clipboard owner
+  std::map<std::string, xcb_atom_t> atoms_;  // of connection_'s server
+  xcb_window_t holder_ = XCB_WINDOW_NONE;    // the test's own clipboard owner
   std::unique_ptr<ChildProcess> program_;
   std::string display_;
   std::string window_;
