@@ -217,11 +217,15 @@ class Desktop : public ::testing::Test {
  public:
   // What a person does in the window, for helpers of the tests too. The X server hands the
   // program its input in the order it took it, so each step reaches the program after the one
-  // before; nothing waits between them.
+  // before. But the server sends a click to the window under the pointer when it takes it: a
+  // click on a control that an earlier click brings into view, below the window's edge until the
+  // program has handled that click, waits until the window reaches it.
   void Click(Point At, int Button = 1) {
-    auto const scaled = [this](int Length) { return std::to_string(std::lround(Length * scale_)); };
-    RunCommand("xdotool mousemove --window " + window_ + " " + scaled(At.x) + " " + scaled(At.y) +
-               " click " + std::to_string(Button));
+    long const x = std::lround(At.x * scale_);
+    long const y = std::lround(At.y * scale_);
+    EXPECT_TRUE(WindowReaches(x, y));
+    RunCommand("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
+               std::to_string(y) + " click " + std::to_string(Button));
   }
   void Type(const std::string& Text) { RunCommand("xdotool type --delay 20 '" + Text + "'"); }
   void Key(const std::string& Keys) { RunCommand("xdotool key --delay 20 " + Keys); }
@@ -344,6 +348,21 @@ class Desktop : public ::testing::Test {
   struct Rectangle {
     int x, y, width, height;
   };
+
+  // Whether the window covers the point X,Y of its own, in screen pixels.
+  ::testing::AssertionResult WindowReaches(long X, long Y) {
+    auto const window = static_cast<xcb_window_t>(std::stoul(window_));
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
+    for (;;) {
+      std::optional<Rectangle> const area = OnScreen(window);
+      if (area && X < area->width && Y < area->height) return ::testing::AssertionSuccess();
+      if (std::chrono::steady_clock::now() > deadline) {
+        return ::testing::AssertionFailure()
+               << "the window did not reach " << X << "," << Y << " within " << WaitSeconds << " s";
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  }
 
   std::optional<Rectangle> OnScreen(xcb_window_t Window) {
     xcb_get_geometry_reply_t* size =
