@@ -20,15 +20,12 @@
 
 #include "child_process.h"
 #include "designed_form.h"
+#include "eventually.h"
 #include "installed_program.h"
 #include "virtual_x_server.h"
 #include "x_requests.h"
 
 using namespace std::chrono_literals;
-
-// The most a test waits for a state it needs, however busy the machine: a bound on a failure,
-// never a pass.
-constexpr int WaitSeconds = 30;
 
 // The title the program gives its window.
 inline const std::string ProgramWindowName = "Калькулятор";
@@ -113,13 +110,12 @@ class Desktop : public ::testing::Test {
   void StartWindowManager(const std::vector<std::string>& Command, bool Announces) {
     windowManager_ =
         std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
-    auto const deadline = std::chrono::steady_clock::now() + 10s;
-    while (!WindowManagerRuns() ||
-           (Announces &&
-            PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << Command[0] << " did not start";
-      std::this_thread::sleep_for(20ms);
-    }
+    auto const started = [&] {
+      return WindowManagerRuns() &&
+             (!Announces ||
+              !PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty());
+    };
+    ASSERT_TRUE(Eventually(started)) << Command[0] << " did not start";
     // Announced is not yet running: openbox announces itself early in its start, takes the
     // events that come meanwhile into a queue of its own as it ends its start, then sleeps
     // until yet another event arrives. A window mapped in that moment stays unmapped, without
@@ -236,7 +232,7 @@ class Desktop : public ::testing::Test {
     Click(Field);
     HoldClipboard();
     Key("ctrl+a ctrl+c");
-    if (!ClipboardTakenWithin(std::chrono::seconds(WaitSeconds))) {
+    if (!Eventually([this] { return ClipboardOwner() != holder_; })) {
       ADD_FAILURE() << "the program copied nothing within " << WaitSeconds << " s";
       return {};
     }
@@ -301,17 +297,14 @@ class Desktop : public ::testing::Test {
     if (std::find(supported.begin(), supported.end(), active) == supported.end())
       return ::testing::AssertionSuccess();
     auto const window = static_cast<std::uint32_t>(std::stoul(window_));
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
-    while (PropertyValues(Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) !=
-           std::vector<std::uint32_t>{window}) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        return ::testing::AssertionFailure()
-               << "the window manager did not name the window active within " << WaitSeconds
-               << " s";
-      }
-      std::this_thread::sleep_for(20ms);
+    if (Eventually([&] {
+          return PropertyValues(Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) ==
+                 std::vector<std::uint32_t>{window};
+        })) {
+      return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the window manager did not name the window active within " << WaitSeconds << " s";
   }
 
   // The icon the program gave its window for the window manager to show (_NET_WM_ICON): for
@@ -352,16 +345,14 @@ class Desktop : public ::testing::Test {
   // Whether the window covers the point X,Y of its own, in screen pixels.
   ::testing::AssertionResult WindowReaches(long X, long Y) {
     auto const window = static_cast<xcb_window_t>(std::stoul(window_));
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
-    for (;;) {
-      std::optional<Rectangle> const area = OnScreen(window);
-      if (area && X < area->width && Y < area->height) return ::testing::AssertionSuccess();
-      if (std::chrono::steady_clock::now() > deadline) {
-        return ::testing::AssertionFailure()
-               << "the window did not reach " << X << "," << Y << " within " << WaitSeconds << " s";
-      }
-      std::this_thread::sleep_for(20ms);
+    if (Eventually([&] {
+          std::optional<Rectangle> const area = OnScreen(window);
+          return area && X < area->width && Y < area->height;
+        })) {
+      return ::testing::AssertionSuccess();
     }
+    return ::testing::AssertionFailure()
+           << "the window did not reach " << X << "," << Y << " within " << WaitSeconds << " s";
   }
 
   std::optional<Rectangle> OnScreen(xcb_window_t Window) {
@@ -383,13 +374,12 @@ class Desktop : public ::testing::Test {
   // The program's window, by its X id, once the screen can show it; empty if it has not within
   // WaitSeconds.
   std::string AwaitViewableWindow() {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
-    for (;;) {
-      std::vector<xcb_window_t> const viewable = WindowsNamed(ProgramWindowName, true);
-      if (!viewable.empty()) return std::to_string(viewable.front());
-      if (std::chrono::steady_clock::now() > deadline) return {};
-      std::this_thread::sleep_for(20ms);
-    }
+    std::vector<xcb_window_t> viewable;
+    Eventually([&] {
+      viewable = WindowsNamed(ProgramWindowName, true);
+      return !viewable.empty();
+    });
+    return viewable.empty() ? std::string{} : std::to_string(viewable.front());
   }
 
   // The windows titled Name (_NET_WM_NAME) on every screen, all or the viewable ones only, in
@@ -494,16 +484,6 @@ class Desktop : public ::testing::Test {
         xcb_set_selection_owner_checked(Connection(), holder_, Clipboard(), XCB_CURRENT_TIME));
     EXPECT_EQ(error, nullptr) << "the test could not hold the clipboard";
     free(error);
-  }
-
-  // Whether another window than the test's own takes the clipboard within Limit.
-  bool ClipboardTakenWithin(std::chrono::seconds Limit) {
-    auto const deadline = std::chrono::steady_clock::now() + Limit;
-    while (ClipboardOwner() == holder_) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
   }
 
   xcb_window_t ClipboardOwner() {

@@ -1,12 +1,11 @@
 // The program as the system loads it: bound to both libraries before any of its code runs,
 // and ended by the desktop session without its close handler.
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "eventually.h"
 #include "installed_program.h"
 
 namespace {
@@ -38,12 +37,7 @@ TEST(Startup, WithAnExportMissingTheProgramDoesNotStart) {
 // Whether the process comes to block both signals that end a session; the deadline only
 // bounds a failure.
 bool BlocksBoth(const ChildProcess& Process) {
-  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(Process.Blocks(SIGTERM) && Process.Blocks(SIGHUP))) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return Eventually([&Process] { return Process.Blocks(SIGTERM) && Process.Blocks(SIGHUP); });
 }
 
 TEST(Startup, SessionEndStopsTheProgramWithoutWritingSettings) {

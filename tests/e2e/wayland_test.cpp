@@ -2,7 +2,6 @@
 // the X clients. The program runs as an X client there, the only way it keeps its place,
 // opacity and beep.
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -47,12 +46,13 @@ class WaylandDesktop : public Desktop {
   // The X display weston serves through XWayland, as its log names it.
   std::string XWaylandDisplay() {
     std::regex const listening("xserver listening on display (:[0-9]+)");
-    auto const deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::smatch found;
-      std::string const log = ReadFile(runtime_ / "weston.log");
-      if (std::regex_search(log, found, listening)) return found[1];
-      std::this_thread::sleep_for(50ms);
+    std::string log;
+    std::smatch found;
+    if (Eventually([&] {
+          log = ReadFile(runtime_ / "weston.log");
+          return std::regex_search(log, found, listening);
+        })) {
+      return found[1];
     }
     return {};
   }
@@ -73,16 +73,6 @@ TEST_F(WaylandDesktop, TheWindowAppearsComputesAndCloses) {
   EXPECT_EQ(FieldText(Edit3), "4");
   RequestClose();
   EXPECT_TRUE(EndedWithCodeZero(program));
-}
-
-// Whether Condition comes true within the time the tests wait.
-bool Eventually(const std::function<bool()>& Condition) {
-  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
-  while (!Condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 bool Appears(const std::filesystem::path& Path) {
@@ -209,7 +199,7 @@ class HeadlessMutter : public ::testing::Test {
   // Ends the compositor, so that its log is whole.
   std::string FinalLog() {
     compositor_->Signal(SIGTERM);
-    compositor_->Wait(std::chrono::seconds(WaitSeconds));
+    compositor_->Wait();
     return ReadFile(Log());
   }
 

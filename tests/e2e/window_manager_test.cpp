@@ -93,12 +93,11 @@ class FramedWindow : public Desktop, public ::testing::WithParamInterface<Deskto
   // first maps it elsewhere, and a mode change takes a moment); the deadline only bounds a
   // failure.
   ::testing::AssertionResult Settles(const OuterGeometry& Expected) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds);
-    ::testing::AssertionResult at = At(Outer(), Expected);
-    while (!at && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
+    ::testing::AssertionResult at = ::testing::AssertionFailure();
+    Eventually([&] {
       at = At(Outer(), Expected);
-    }
+      return static_cast<bool>(at);
+    });
     return at;
   }
 };

@@ -12,8 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "eventually.h"
 
 // A program started for a test, with extra environment variables and its standard error
 // kept in a file. The process is killed, if still running, when the object goes.
@@ -84,23 +85,19 @@ class ChildProcess {
 
   // The wait status once the process has ended, or nothing if it is still running after
   // Timeout.
-  std::optional<int> Wait(std::chrono::milliseconds Timeout = std::chrono::seconds(30)) {
-    auto const deadline = std::chrono::steady_clock::now() + Timeout;
-    while (!status_) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-      } else if (std::chrono::steady_clock::now() > deadline) {
-        return std::nullopt;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
+  std::optional<int> Wait(std::chrono::milliseconds Timeout = std::chrono::seconds(WaitSeconds)) {
+    Eventually(
+        [this] {
+          int status = 0;
+          if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+          return status_.has_value();
+        },
+        Timeout);
     return status_;
   }
 
   // The exit code once ended normally; -1 for a signal or a process still running.
-  int ExitCode(std::chrono::milliseconds Timeout = std::chrono::seconds(30)) {
+  int ExitCode(std::chrono::milliseconds Timeout = std::chrono::seconds(WaitSeconds)) {
     std::optional<int> const status = Wait(Timeout);
     if (!status || !WIFEXITED(*status)) return -1;
     return WEXITSTATUS(*status);
