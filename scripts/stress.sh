@@ -2,11 +2,13 @@
 # Runs the window tests and the end-to-end tests ROUNDS times (20 unless given) while stress-ng
 # keeps every core busy, as a loaded machine or a shared CI runner does, and prints each test
 # that failed with what it said, then one summary line. Their verdict must not depend on how
-# busy the machine is: any failure here is a fault to find at its cause.
-#   bash scripts/stress.sh [ROUNDS] [ctest arguments, e.g. -R Wayland]
+# busy the machine is: any failure here is a fault to find at its cause. PRESET=sanitize runs
+# them in the sanitizer build, where the program and the tests run several times slower.
+#   [PRESET=sanitize] bash scripts/stress.sh [ROUNDS] [ctest arguments, e.g. -R Wayland]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-20}
+preset=${PRESET:-default}
 shift || true
 if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
   echo "Usage: stress.sh [ROUNDS] [ctest arguments]" >&2
@@ -16,8 +18,8 @@ bash scripts/setup.sh test
 
 # The whole build, not a list of test programs: a test program left unbuilt would leave its
 # tests unlisted, and the rounds would pass without them.
-cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
 
 results=$(mktemp -d)
 # One stressor per core (0: as many as there are), for as long as the rounds take.
@@ -27,7 +29,7 @@ trap 'kill "$stressor" 2>/dev/null; wait "$stressor" 2>/dev/null; rm -rf "$resul
 
 for ((round = 1; round <= rounds; ++round)); do
   echo "stress: round $round of $rounds"
-  ctest --preset default -L '^(window|e2e)$' --output-junit "$results/round-$round.xml" \
+  ctest --preset "$preset" -L '^(window|e2e)$' --output-junit "$results/round-$round.xml" \
     "$@" >"$results/round-$round.log" 2>&1 || true
   # ctest writes no report when it cannot run at all: that is shown as it said it.
   [[ -s "$results/round-$round.xml" ]] || {
