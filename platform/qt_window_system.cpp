@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stdexcept>
+#include <utility>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -40,6 +40,35 @@ xcb_connection_t* X11Connection() {
 
 QSize ScreenPixels(QSize Size, qreal Ratio) { return (QSizeF(Size) * Ratio).toSize(); }
 
+// The atoms of the window manager's standards: asked for when made, and read when first named,
+// so that the X server's answer comes while the program goes on with its start.
+class WindowManagerAtoms {
+ public:
+  explicit WindowManagerAtoms(xcb_connection_t* Connection)
+      : asked_(xcb_ewmh_init_atoms(Connection, &ewmh_)) {
+    xcb_flush(Connection);
+  }
+  WindowManagerAtoms(const WindowManagerAtoms&) = delete;
+  WindowManagerAtoms& operator=(const WindowManagerAtoms&) = delete;
+  ~WindowManagerAtoms() {
+    if (Named() != nullptr) xcb_ewmh_connection_wipe(&ewmh_);
+  }
+
+  // The atoms and the screens they are for; nullptr where the X server named none, as on a
+  // connection it has closed (what the library held for them is then freed already).
+  xcb_ewmh_connection_t* Named() {
+    if (asked_ != nullptr) {
+      named_ = xcb_ewmh_init_atoms_replies(&ewmh_, std::exchange(asked_, nullptr), nullptr) != 0;
+    }
+    return named_ ? &ewmh_ : nullptr;
+  }
+
+ private:
+  xcb_ewmh_connection_t ewmh_{};
+  xcb_intern_atom_cookie_t* asked_;  // the answers still to read, until they are read
+  bool named_ = false;
+};
+
 }  // namespace
 
 // The X server as the window meets it: its connection (Qt's), the window, the frame window a
@@ -53,16 +82,11 @@ struct QtWindowSystem::X11 {
   xcb_window_t root = XCB_WINDOW_NONE;
   QSize screen;
   xcb_window_t frame = XCB_WINDOW_NONE;  // the window's ancestor right below the root
-  xcb_ewmh_connection_t ewmh{};
+  WindowManagerAtoms atoms;
 
-  explicit X11(xcb_connection_t* Connection) : connection(Connection) {
+  explicit X11(xcb_connection_t* Connection) : connection(Connection), atoms(Connection) {
     TakeScreen(0, *xcb_setup_roots_iterator(xcb_get_setup(connection)).data);
-    if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) == 0)
-      throw std::runtime_error("the X server named none of the window manager's atoms");
   }
-  X11(const X11&) = delete;
-  X11& operator=(const X11&) = delete;
-  ~X11() { xcb_ewmh_connection_wipe(&ewmh); }
 
   // Follows Window from now on, on the screen the X server says its tree has for root: the one
   // Qt opened, whichever of the display's screens that is.
@@ -113,16 +137,18 @@ struct QtWindowSystem::X11 {
   // Asks the window manager for the frame it will put around the window, where it says it
   // answers such a request; its answer arrives as a change of the frame report.
   void RequestFrameReport() {
+    xcb_ewmh_connection_t* const ewmh = atoms.Named();
+    if (ewmh == nullptr) return;
     xcb_ewmh_get_atoms_reply_t supported{};
-    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, screenNumber), &supported,
+    if (xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, screenNumber), &supported,
                                      nullptr) == 0)
       return;
     std::span<const xcb_atom_t> const features(supported.atoms, supported.atoms_len);
     bool const answers =
-        std::ranges::find(features, ewmh._NET_REQUEST_FRAME_EXTENTS) != features.end();
+        std::ranges::find(features, ewmh->_NET_REQUEST_FRAME_EXTENTS) != features.end();
     xcb_ewmh_get_atoms_reply_wipe(&supported);
     if (!answers) return;
-    xcb_ewmh_request_frame_extents(&ewmh, screenNumber, client);
+    xcb_ewmh_request_frame_extents(ewmh, screenNumber, client);
     xcb_flush(connection);
   }
 
@@ -164,9 +190,11 @@ struct QtWindowSystem::X11 {
                      static_cast<int>(geometry->border_width));
   }
 
-  std::optional<QMargins> FrameReport(xcb_get_property_cookie_t Cookie) {
+  std::optional<QMargins> FrameReport(std::optional<xcb_get_property_cookie_t> Cookie) {
+    xcb_ewmh_connection_t* const ewmh = atoms.Named();
     xcb_ewmh_get_extents_reply_t extents{};
-    if (xcb_ewmh_get_frame_extents_reply(&ewmh, Cookie, &extents, nullptr) == 0)
+    if (!Cookie || ewmh == nullptr ||
+        xcb_ewmh_get_frame_extents_reply(ewmh, *Cookie, &extents, nullptr) == 0)
       return std::nullopt;
     auto const length = [](std::uint32_t Value) { return static_cast<int>(Value); };
     return QMargins(length(extents.left), length(extents.top), length(extents.right),
@@ -178,7 +206,9 @@ struct QtWindowSystem::X11 {
   WindowView View() {
     auto const stateCookie = xcb_get_window_attributes(connection, client);
     PlaceCookies const clientCookies = AskWhere(client);
-    auto const reportCookie = xcb_ewmh_get_frame_extents(&ewmh, client);
+    xcb_ewmh_connection_t* const ewmh = atoms.Named();
+    auto const reportCookie =
+        ewmh == nullptr ? std::nullopt : std::optional(xcb_ewmh_get_frame_extents(ewmh, client));
     std::optional<PlaceCookies> const frameCookies =
         frame == XCB_WINDOW_NONE ? std::nullopt : std::optional(AskWhere(frame));
 
@@ -200,11 +230,13 @@ struct QtWindowSystem::X11 {
   }
 
   // The change an X event tells of, for the window or its frame window; nullptr for any other.
-  const char* ChangeIn(const xcb_generic_event_t& Event) const {
+  const char* ChangeIn(const xcb_generic_event_t& Event) {
     switch (Event.response_type & EventTypeMask) {
       case XCB_PROPERTY_NOTIFY: {
         auto const& property = reinterpret_cast<const xcb_property_notify_event_t&>(Event);
-        return property.window == client && property.atom == ewmh._NET_FRAME_EXTENTS
+        xcb_ewmh_connection_t* const ewmh = atoms.Named();
+        return property.window == client && ewmh != nullptr &&
+                       property.atom == ewmh->_NET_FRAME_EXTENTS
                    ? "frame report"
                    : nullptr;
       }

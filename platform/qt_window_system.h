@@ -23,12 +23,13 @@ namespace platform {
 // elsewhere at the show, once the platform knows its frame, and at Qt's own (exposed, moved,
 // resized).
 //
-// On X the GUI thread waits for the X server here: once as this starts, for the atoms of the
-// window manager's standards; twice at the show, for the screen the window is on and for the
-// features the window manager names; once for each size asked for after the show, for the
-// hints Qt wrote; once for each of those events, for everything the view shows, asked for all
-// together before any answer is read; and, at a reparenting, once for each level of the window
-// tree up to the new frame window.
+// On X the GUI thread waits for the X server here: three times at the show, for the atoms of
+// the window manager's standards (asked for as this starts, so that the answer is there by
+// then), for the screen the window is on and for the features the window manager names; once
+// for each size asked for after the show, for the hints Qt wrote; once for each of those
+// events, for everything the view shows, asked for all together before any answer is read;
+// and, at a reparenting, once for each level of the window tree up to the new frame window.
+//
 // Requests are sent without waiting for anything.
 class QtWindowSystem final : public QObject,
                              public WindowSystem,

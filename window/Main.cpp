@@ -28,14 +28,15 @@ TForm1::TForm1()
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   Form1 = this;
+  // First: what it asks the window system as it starts is answered while the form is built.
+  windowSystem_ = std::make_unique<platform::QtWindowSystem>(
+      *this,
+      [this](std::string_view, const platform::WindowView& View) { placement_->Observe(View); });
   PresentToolButtonsToAssistiveTechnology();
   SetWindowFont(*this);
   setupUi(this);
   // The form gives the place of the outer top-left corner (neither centred nor left to the
   // window manager) and the client width.
-  windowSystem_ = std::make_unique<platform::QtWindowSystem>(
-      *this,
-      [this](std::string_view, const platform::WindowView& View) { placement_->Observe(View); });
   placement_ =
       std::make_unique<WindowPlacement>(*windowSystem_, property("outerPlace").toPoint(), width());
   placement_->PlaceBeforeFirstMap();
