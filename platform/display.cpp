@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* X11Platform = "xcb";
 constexpr const char* WaylandPlatform = "wayland";
+// Qt's list of platforms to try in turn: it goes on to the next where one cannot start.
+constexpr const char* X11ThenWayland = "xcb;wayland";
 // What a platform plugin's metadata names as the interface it serves; the version Qt appends
 // changes with the interface, not with the plugin.
 constexpr const char* PlatformPluginInterface =
@@ -136,17 +138,27 @@ std::optional<std::string> ChooseWindowSystem(const PluginFolderList& PluginFold
   }
   if (!chosen.empty()) return std::nullopt;
 
-  std::optional<std::string> const x11 = X11Problem();
-  if (!x11) {
-    setenv("QT_QPA_PLATFORM", X11Platform, 1);
+  // Qt connects to the X server itself; a connection made here first, to see whether it
+  // answers, would cost every start one more.
+  if (!Variable("DISPLAY").empty()) {
+    setenv("QT_QPA_PLATFORM", Variable("WAYLAND_DISPLAY").empty() ? X11Platform : X11ThenWayland,
+           1);
     return std::nullopt;
   }
-  std::optional<std::string> const wayland = WaylandProblem(PluginFolders);
-  if (!wayland) {
+  if (!WaylandProblem(PluginFolders)) {
     setenv("QT_QPA_PLATFORM", WaylandPlatform, 1);
     return std::nullopt;
   }
-  return Unshowable(*x11 + "; " + *wayland);
+  return WhyNoDisplay(PluginFolders);
+}
+
+std::string WhyNoDisplay(const PluginFolderList& PluginFolders) {
+  std::string const x11 =
+      X11Problem().value_or("Qt cannot start on DISPLAY=" + Variable("DISPLAY"));
+  std::string const wayland =
+      WaylandProblem(PluginFolders)
+          .value_or("Qt cannot start on WAYLAND_DISPLAY=" + Variable("WAYLAND_DISPLAY"));
+  return Unshowable(x11 + "; " + wayland);
 }
 
 }  // namespace platform

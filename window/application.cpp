@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include <QByteArray>
 #include <QIcon>
 #include <QPixmap>
 
@@ -25,20 +28,47 @@ namespace {
 
 QtMessageHandler toolkitMessages = nullptr;
 
-// Qt gives up on a window system it cannot start (a QT_QPA_PLATFORM whose plugin is missing,
-// say) with abort() and a core dump. The program ends as it does without a display instead:
-// one line, exit code 1.
-void EndOnWindowSystemFailure(QtMsgType Type, const QMessageLogContext& Context,
-                              const QString& Message) {
-  if (Type != QtFatalMsg) {
-    if (toolkitMessages != nullptr) toolkitMessages(Type, Context, Message);
-    return;
+// Whether the program chose the window system, the user having chosen none.
+bool windowSystemChosenHere = false;
+
+// What the toolkit says as it starts, held until it has started.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+// Qt gives up on the window systems it cannot start (no X server at DISPLAY, a QT_QPA_PLATFORM
+// whose plugin is missing, say) with abort() and a core dump. The program ends as it does
+// without a display instead: one line, exit code 1, without what Qt said of each attempt.
+[[noreturn]] void EndWithoutWindowSystem() {
+  if (windowSystemChosenHere) {
+    std::string const why = platform::WhyNoDisplay(&platform::QtPlatformPluginFolders);
+    std::fprintf(stderr, "calculator: %s\n", why.c_str());
+  } else {
+    const char* const chosen = std::getenv("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "calculator: no window system to show the window on (%s%s)\n",
+                 chosen != nullptr ? "cannot start QT_QPA_PLATFORM=" : "",
+                 chosen != nullptr ? chosen : "");
   }
-  const char* const chosen = std::getenv("QT_QPA_PLATFORM");
-  std::fprintf(stderr, "calculator: no window system to show the window on (%s%s)\n",
-               chosen != nullptr ? "cannot start QT_QPA_PLATFORM=" : "",
-               chosen != nullptr ? chosen : "");
   std::_Exit(1);
+}
+
+void HoldUntilStarted(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  if (Type == QtFatalMsg) EndWithoutWindowSystem();
+  heldMessages.push_back({Type, QByteArray(Context.category), Message});
+}
+
+// Once the toolkit has started, what it said is passed on as it would have been at once.
+void PassHeldMessages() {
+  qInstallMessageHandler(toolkitMessages);
+  for (const HeldMessage& held : heldMessages) {
+    QMessageLogContext const context(nullptr, 0, nullptr,
+                                     held.category.isNull() ? nullptr : held.category.constData());
+    if (toolkitMessages != nullptr) toolkitMessages(held.type, context, held.text);
+  }
+  heldMessages.clear();
 }
 
 }  // namespace
@@ -50,6 +80,8 @@ Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) {
   // First, before anything may start a thread: a thread inherits the mask it starts with, and
   // a session's signal reaching one that does not block it would end the process at once.
   platform::BlockSessionEndSignals();
+  const char* const chosen = std::getenv("QT_QPA_PLATFORM");
+  windowSystemChosenHere = chosen == nullptr || *chosen == '\0';
   if (std::optional<std::string> const problem =
           platform::ChooseWindowSystem(&platform::QtPlatformPluginFolders)) {
     throw NoDisplay(*problem);
@@ -57,12 +89,12 @@ Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) {
   operations::LoadFloatingPointMode();
   operations::LoadDecimalSeparator();
   settings::SurviveFileSizeLimit();
-  toolkitMessages = qInstallMessageHandler(EndOnWindowSystemFailure);
+  toolkitMessages = qInstallMessageHandler(HoldUntilStarted);
 }
 
 Application::Application(char* ProgramName)
     : before_(ProgramName), toolkit_(before_.argc, before_.argv), localeWatcher_(&toolkit_) {
-  qInstallMessageHandler(toolkitMessages);
+  PassHeldMessages();
   QGuiApplication::setDesktopFileName(QStringLiteral(CALCULATOR_APPLICATION_ID));
   LoadQtTranslations(toolkit_);
   QApplication::setStyle(new WindowStyle);

@@ -117,19 +117,21 @@ class HeadlessWayland : public ::testing::Test {
     compositor_->Wait(5s);
   }
 
-  // Starts the program with no X server to find; the accessibility driver waits for its window.
-  void Start(const InstalledProgram& Program) {
-    program_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                 Program.ExecutablePath()},
-        std::vector<std::pair<std::string, std::string>>{
-            {"XDG_RUNTIME_DIR", runtime_.Path().string()},
-            {"WAYLAND_DISPLAY", Socket},
-            {"DBUS_SESSION_BUS_ADDRESS", Bus()},
-            // as with a screen reader running
-            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-            {"LC_ALL", "C.UTF-8"}},
-        Program.ErrorsPath());
+  // Starts the program with no X server to find, or with Display naming one that does not
+  // answer; the accessibility driver waits for its window.
+  void Start(const InstalledProgram& Program, const std::string& Display = {}) {
+    std::vector<std::string> command = {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM"};
+    if (!Display.empty()) command.push_back("DISPLAY=" + Display);
+    command.push_back(Program.ExecutablePath());
+    program_ = std::make_unique<ChildProcess>(command,
+                                              std::vector<std::pair<std::string, std::string>>{
+                                                  {"XDG_RUNTIME_DIR", runtime_.Path().string()},
+                                                  {"WAYLAND_DISPLAY", Socket},
+                                                  {"DBUS_SESSION_BUS_ADDRESS", Bus()},
+                                                  // as with a screen reader running
+                                                  {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                                                  {"LC_ALL", "C.UTF-8"}},
+                                              Program.ErrorsPath());
   }
 
   // What the accessibility driver reads in the result field after setting the operands and
@@ -159,6 +161,15 @@ TEST_F(HeadlessWayland, TheWindowOpensNativelyAndComputes) {
   EXPECT_EQ(Compute("12", "3", "Деление"), "4\n") << ReadFile(program.ErrorsPath());
   EXPECT_EQ(Compute("7", "5", "Сложение"), "12\n");
   // The end of the session ends it at once, as on X.
+  Program().Signal(SIGTERM);
+  EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
+}
+
+// Where DISPLAY names an X server that does not answer, Qt goes on from X to the compositor.
+TEST_F(HeadlessWayland, WithADeadXServerTheWindowOpensOnTheCompositor) {
+  InstalledProgram program;
+  Start(program, ":4999");
+  EXPECT_EQ(Compute("12", "3", "Деление"), "4\n") << ReadFile(program.ErrorsPath());
   Program().Signal(SIGTERM);
   EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
 }

@@ -1,7 +1,8 @@
 // The choice of window system from the environment the program starts in, where no X server
-// answers: a Wayland compositor is taken where it answers and Qt has a plugin to reach it,
-// whatever that plugin's file is named, and otherwise the one line names what was tried.
-// (Reachable X servers are the end-to-end tests' part.)
+// answers: X for Qt to try where DISPLAY is set, then the Wayland compositor; without DISPLAY,
+// the compositor where it answers and Qt has a plugin to reach it, whatever that plugin's file
+// is named; and otherwise, or once Qt could start on none, the one line naming what was tried.
+// (Reachable X servers, and Qt's own tries, are the end-to-end tests' part.)
 #include "platform/display.h"
 
 #include <sys/socket.h>
@@ -85,7 +86,7 @@ class WindowSystems : public ::testing::Test {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
+TEST_F(WindowSystems, XThenWaylandAndOneLineNamingBothWhereNeitherCanStart) {
   using Folders = std::vector<std::filesystem::path>;
   struct Case {
     const char* name;
@@ -93,11 +94,12 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
     Folders plugins;
     std::optional<std::string> platform;  // what QT_QPA_PLATFORM is afterwards
     std::optional<std::string> problem;   // inside "no display to show the window on (...)"
+    // Inside the same words, once Qt has started on none of the platforms chosen for it.
+    std::optional<std::string> qtStartsNone;
   };
   std::string const runtime = runtime_.Path().string();
   Folders const withWayland = {waylandAsInQt610_.Path()};
-  std::string const noPlugin =
-      "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed";
+  std::string const noPlugin = "DISPLAY is not set; Qt's Wayland plugin is not installed";
   const Case cases[] = {
       {"nothing set",
        {},
@@ -106,42 +108,81 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        {},
        withWayland,
        {},
+       "DISPLAY is not set; WAYLAND_DISPLAY is not set",
        "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
-      {"a compositor alone", {}, "wayland-7", runtime, {}, withWayland, "wayland", {}},
-      {"a compositor by path", {}, runtime + "/wayland-7", {}, {}, withWayland, "wayland", {}},
-      {"an X server that does not answer",
-       ":4999",
+      {"a compositor alone",
+       {},
        "wayland-7",
        runtime,
        {},
        withWayland,
        "wayland",
-       {}},
-      {"the plugin in a later folder",
+       {},
+       "DISPLAY is not set; Qt cannot start on WAYLAND_DISPLAY=wayland-7"},
+      {"a compositor by path", {}, runtime + "/wayland-7", {}, {}, withWayland, "wayland", {}, {}},
+      {"an X server alone",
        ":4999",
+       {},
+       runtime,
+       {},
+       withWayland,
+       "xcb",
+       {},
+       "cannot connect to DISPLAY=:4999; WAYLAND_DISPLAY is not set"},
+      {"an X server, then a compositor",
+       ":4999",
+       "wayland-7",
+       runtime,
+       {},
+       withWayland,
+       "xcb;wayland",
+       {},
+       "cannot connect to DISPLAY=:4999; Qt cannot start on WAYLAND_DISPLAY=wayland-7"},
+      {"an X server, then a compositor Qt has no plugin for",
+       ":4999",
+       "wayland-7",
+       runtime,
+       {},
+       {noPlugins_.Path()},
+       "xcb;wayland",
+       {},
+       "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed"},
+      {"the plugin in a later folder",
+       {},
        "wayland-7",
        runtime,
        {},
        {noPlugins_.Path(), waylandAsInQt610_.Path()},
        "wayland",
+       {},
        {}},
-      {"no plugin for Qt", ":4999", "wayland-7", runtime, {}, {noPlugins_.Path()}, {}, noPlugin},
+      {"no plugin for Qt",
+       {},
+       "wayland-7",
+       runtime,
+       {},
+       {noPlugins_.Path()},
+       {},
+       noPlugin,
+       noPlugin},
       {"no plugin folder",
-       ":4999",
+       {},
        "wayland-7",
        runtime,
        {},
        {runtime_.Path() / "none"},
        {},
-       noPlugin},
+       noPlugin,
+       {}},
       {"another plugin under the Wayland plugin's name",
-       ":4999",
+       {},
        "wayland-7",
        runtime,
        {},
        {otherUnderWaylandName_.Path()},
        {},
-       noPlugin},
+       noPlugin,
+       {}},
       {"a compositor that does not answer",
        {},
        "wayland-8",
@@ -149,7 +190,8 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        {},
        withWayland,
        {},
-       "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-8"},
+       "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-8",
+       {}},
       {"no runtime folder to find it in",
        {},
        "wayland-7",
@@ -157,7 +199,8 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        {},
        withWayland,
        {},
-       "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-7"},
+       "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-7",
+       {}},
       {"X chosen by the user",
        {},
        "wayland-7",
@@ -165,22 +208,25 @@ TEST_F(WindowSystems, WaylandWhereNoXServerAnswersAndElseOneLineNamingBoth) {
        "xcb",
        withWayland,
        "xcb",
-       "DISPLAY is not set"},
-      {"another platform chosen", {}, {}, {}, "offscreen", withWayland, "offscreen", {}},
-      {"Wayland chosen", ":4999", {}, {}, "wayland", {noPlugins_.Path()}, "wayland", {}},
+       "DISPLAY is not set",
+       {}},
+      {"another platform chosen", {}, {}, {}, "offscreen", withWayland, "offscreen", {}, {}},
+      {"Wayland chosen", ":4999", {}, {}, "wayland", {noPlugins_.Path()}, "wayland", {}, {}},
+  };
+  auto const inWords = [](const std::optional<std::string>& Why) {
+    return Why ? std::optional("no display to show the window on (" + *Why + ")") : std::nullopt;
   };
   for (const Case& each : cases) {
     SetVariable("DISPLAY", each.display);
     SetVariable("WAYLAND_DISPLAY", each.wayland);
     SetVariable("XDG_RUNTIME_DIR", each.runtime);
     SetVariable("QT_QPA_PLATFORM", each.chosen);
-    std::optional<std::string> const problem =
-        platform::ChooseWindowSystem([&each] { return each.plugins; });
+    auto const plugins = [&each] { return each.plugins; };
+    EXPECT_EQ(platform::ChooseWindowSystem(plugins), inWords(each.problem)) << each.name;
     EXPECT_EQ(Variable("QT_QPA_PLATFORM"), each.platform) << each.name;
-    std::optional<std::string> const expected =
-        each.problem ? std::optional("no display to show the window on (" + *each.problem + ")")
-                     : std::nullopt;
-    EXPECT_EQ(problem, expected) << each.name;
+    if (each.qtStartsNone) {
+      EXPECT_EQ(platform::WhyNoDisplay(plugins), inWords(each.qtStartsNone)) << each.name;
+    }
   }
 }
 
