@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "settings/system_calls.h"
 
@@ -36,12 +40,23 @@ class RecordingSystem : public settings::SystemCalls {
   void FailCall(std::size_t Index, int Error) { failures_[Index] = Error; }
   void FailEvery(std::string_view What, int Error) { everyFailure_[std::string(What)] = Error; }
   const std::vector<Call>& Calls() const { return calls_; }
+  // Runs Then once, just before the first call of What on Name: the file system changing
+  // between two calls of the writer.
+  void BeforeFirst(std::string_view What, std::string_view Name, std::function<void()> Then) {
+    changes_.push_back({std::string(What), std::string(Name), std::move(Then)});
+  }
 
   void BeginTolerated() override { ++toleratedDepth_; }
   void EndTolerated() override { --toleratedDepth_; }
 
   int OpenAt(int Folder, const char* Name, int Flags, mode_t Mode) override {
     if (Failed("openat", Name)) return -1;
+    if (WouldWaitForAWriter(Folder, Name, Flags)) {
+      // The real call would wait for a writer that never comes, and the test with it.
+      ADD_FAILURE() << "openat " << Name << " waits for a writer on a pipe";
+      errno = ENXIO;
+      return -1;
+    }
     int const file = real_.OpenAt(Folder, Name, Flags, Mode);
     if (file >= 0) opened_[file] = {Name, (Flags & O_ACCMODE) != O_RDONLY};
     return file;
@@ -104,6 +119,11 @@ class RecordingSystem : public settings::SystemCalls {
   }
 
  private:
+  struct Change {
+    std::string what;
+    std::string name;
+    std::function<void()> run;
+  };
   struct Opened {
     std::string name;
     bool writing = false;
@@ -128,8 +148,23 @@ class RecordingSystem : public settings::SystemCalls {
     return Failed(Call{.what = What, .name = Name});
   }
 
+  static bool WouldWaitForAWriter(int Folder, const char* Name, int Flags) {
+    struct stat status = {};
+    return (Flags & O_NONBLOCK) == 0 && (Flags & O_ACCMODE) == O_RDONLY &&
+           fstatat(Folder, Name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISFIFO(status.st_mode);
+  }
+
+  void ChangeBefore(const Call& Made) {
+    for (auto& change : changes_) {
+      if (change.run && change.what == Made.what && change.name == Made.name) {
+        std::exchange(change.run, nullptr)();
+      }
+    }
+  }
+
   // Records the call; whether it is to fail, with errno set then.
   bool Failed(Call Made) {
+    ChangeBefore(Made);
     std::optional<int> error;
     if (auto const every = everyFailure_.find(Made.what); every != everyFailure_.end()) {
       error = every->second;
@@ -148,5 +183,6 @@ class RecordingSystem : public settings::SystemCalls {
   std::map<std::size_t, int> failures_;
   std::map<std::string, int> everyFailure_;
   std::map<int, Opened> opened_;
+  std::vector<Change> changes_;
   int toleratedDepth_ = 0;
 };
