@@ -3,6 +3,7 @@
 # installed alone, and the program built from it by the run preset, before anything else is
 # installed or built; then the README's test command runs.
 #   chroot_steps_test.sh SOURCE_DIR
+# shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
 steps=$(CHROOT_DIR=$scratch/chroot DRY_RUN=1 bash "$source_dir/scripts/chroot-test.sh" trixie 2>&1) ||

@@ -4,6 +4,7 @@
 # the program's folders; with one header outside them, lint fails and names it; with none, it
 # passes the check and goes on (to ask for the default build, which the scratch tree lacks).
 #   lint_drift_test.sh SOURCE_DIR none|one
+# shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
 tree=$scratch/tree

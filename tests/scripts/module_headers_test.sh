@@ -3,6 +3,7 @@
 # and built, then configured again in the same build folder with one of them off the list: a
 # source that includes that one no longer finds it, while the one still listed stays found.
 #   module_headers_test.sh SOURCE_DIR
+# shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
 project=$scratch/project

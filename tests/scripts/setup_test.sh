@@ -3,6 +3,7 @@
 # installed but cmake, whose status the case gives; only a package dpkg calls installed is
 # counted so, and the others are installed (by the apt-get stand-in, which records it).
 #   setup_test.sh SOURCE_DIR installed|config-files|half-installed|missing
+# shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
 case $2 in

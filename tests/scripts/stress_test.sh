@@ -3,6 +3,7 @@
 # set-up): a dry run names the commands for the preset it is given, and starts no load; each
 # round says how many tests it ran, and a round of none, or a label no test carries, fails.
 #   stress_test.sh SOURCE_DIR dry-run|rounds|no-test|missing-label
+# shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
 export CALLS=$scratch/calls.log
