@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <functional>
@@ -39,6 +40,9 @@ class RecordingSystem : public settings::SystemCalls {
  public:
   void FailCall(std::size_t Index, int Error) { failures_[Index] = Error; }
   void FailEvery(std::string_view What, int Error) { everyFailure_[std::string(What)] = Error; }
+  // Has every read, write and kernel copy move at most Bytes, as a pipe, a signal or a
+  // network file system may: short counts the writer is to go on from.
+  void ShortenEvery(std::size_t Bytes) { most_ = Bytes; }
   const std::vector<Call>& Calls() const { return calls_; }
   // Runs Then once, just before the first call of What on Name: the file system changing
   // between two calls of the writer.
@@ -68,13 +72,13 @@ class RecordingSystem : public settings::SystemCalls {
     return failed ? -1 : result;
   }
   ssize_t ReadAt(int File, char* Buffer, std::size_t Size, off_t From) override {
-    return Failed("pread", File) ? -1 : real_.ReadAt(File, Buffer, Size, From);
+    return Failed("pread", File) ? -1 : real_.ReadAt(File, Buffer, Shortened(Size), From);
   }
   ssize_t Write(int File, const char* Bytes, std::size_t Size) override {
-    return Failed("write", File) ? -1 : real_.Write(File, Bytes, Size);
+    return Failed("write", File) ? -1 : real_.Write(File, Bytes, Shortened(Size));
   }
   ssize_t CopyRange(int In, off_t& From, int Out, std::size_t Size) override {
-    return Failed("copy_file_range", Out) ? -1 : real_.CopyRange(In, From, Out, Size);
+    return Failed("copy_file_range", Out) ? -1 : real_.CopyRange(In, From, Out, Shortened(Size));
   }
   int Sync(int File) override { return Failed("fsync", File) ? -1 : real_.Sync(File); }
   int Status(int File, struct stat& Status) override {
@@ -148,6 +152,8 @@ class RecordingSystem : public settings::SystemCalls {
     return Failed(Call{.what = What, .name = Name});
   }
 
+  std::size_t Shortened(std::size_t Size) const { return std::min(Size, most_); }
+
   static bool WouldWaitForAWriter(int Folder, const char* Name, int Flags) {
     struct stat status = {};
     return (Flags & O_NONBLOCK) == 0 && (Flags & O_ACCMODE) == O_RDONLY &&
@@ -185,4 +191,5 @@ class RecordingSystem : public settings::SystemCalls {
   std::map<int, Opened> opened_;
   std::vector<Change> changes_;
   int toleratedDepth_ = 0;
+  std::size_t most_ = static_cast<std::size_t>(-1);
 };

@@ -340,6 +340,20 @@ TEST(ProfileWriterSystemFailures, AFileThatShrinksWhileItIsCopiedIsRefused) {
   }
 }
 
+// Reads, writes and kernel copies that each move a few bytes only are gone on from, in every
+// write: the file is written whole.
+TEST(ProfileWriterSystemFailures, ShortReadsWritesAndCopiesAreGoneOnFrom) {
+  constexpr std::size_t FewBytes = 3;
+  for (const Scenario& kind : Scenarios) {
+    Setting const setting(kind);
+    RecordingSystem system;
+    if (kind.kernelCopyError != 0) system.FailEvery("copy_file_range", kind.kernelCopyError);
+    system.ShortenEvery(FewBytes);
+    EXPECT_EQ(NameOf(setting.Write(system)), NameOf(Outcome::Written)) << kind.what;
+    EXPECT_TRUE(setting.Whole()) << kind.what;
+  }
+}
+
 // What may take Config.ini's place between the writer's look at it and its open: each is
 // refused at once, without waiting on it, and stays as it is.
 struct InPlace {
