@@ -195,8 +195,7 @@ TEST_P(WindowSystemChoice, IsAsTheRowSays) {
                                      : Text(row.wayland));
   SetVariable("XDG_RUNTIME_DIR", row.runtime ? std::optional(runtime) : std::nullopt);
   SetVariable("QT_QPA_PLATFORM", Text(row.chosen));
-  std::vector<std::filesystem::path> const folders = Folders(row.plugins);
-  auto const plugins = [&folders] { return folders; };
+  auto const plugins = [this, &row] { return Folders(row.plugins); };
   EXPECT_EQ(platform::ChooseWindowSystem(plugins), InWords(row.problem));
   EXPECT_EQ(Variable("QT_QPA_PLATFORM"), Text(row.platform));
   if (row.qtStartsNone != nullptr) {
