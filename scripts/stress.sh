@@ -38,7 +38,7 @@ run cmake --build --preset "$preset"
 
 # A label no test carries any longer would leave its tests out of every round, silently.
 for label in "${labels[@]}"; do
-  [[ -z $dry_run ]] || continue
+  [[ -n $dry_run ]] && break
   listed=$(ctest --preset "$preset" -N -L "^$label\$" | sed -n 's/^Total Tests: //p')
   ((${listed:-0} > 0)) || {
     echo "stress: no test of the $preset preset carries the label $label" >&2
@@ -69,6 +69,7 @@ EOF
 
 label_pattern="^($(IFS='|' && echo "${labels[*]}"))\$"
 for ((round = 1; round <= rounds; ++round)); do
+  echo "stress: round $round of $rounds"
   report=$results/round-$round.xml
   run ctest --preset "$preset" -L "$label_pattern" --output-junit "$report" "$@" \
     >"$results/round-$round.log" 2>&1 || true
@@ -79,7 +80,7 @@ for ((round = 1; round <= rounds; ++round)); do
     exit 1
   }
   count=$(tests_run "$report")
-  echo "stress: round $round of $rounds: $count tests run"
+  echo "stress: round $round ran $count tests"
   ((count > 0)) || {
     cat "$results/round-$round.log" >&2
     echo "stress: round $round ran no test" >&2

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# The stand-ins' bodies are expanded when they run, not here.
+# shellcheck disable=SC2016
 # scripts/stress.sh with stand-ins for cmake, ctest and stress-ng (and dpkg-query, for its
 # set-up): a dry run names the commands for the preset it is given, and starts no load; each
 # round says how many tests it ran, and a round of none, or a label no test carries, fails.
@@ -49,8 +51,8 @@ case $2 in
     ;;
   rounds)
     output=$(PRESET=sanitize bash "$source_dir/scripts/stress.sh" 2 2>&1) || fail "failed: $output"
-    expect_line "$output" "stress: round 1 of 2: 5 tests run"
-    expect_line "$output" "stress: round 2 of 2: 5 tests run"
+    expect_line "$output" "stress: round 1 ran 5 tests"
+    expect_line "$output" "stress: round 2 ran 5 tests"
     expect_line "$(cat "$CALLS")" "cmake --build --preset sanitize"
     expect_line "$(cat "$CALLS")" "stress-ng --cpu 0"
     expect_no_line "$(cat "$CALLS")" "default"
