@@ -279,7 +279,7 @@ struct ErrorRow {
 // rename: a file system that cannot flush folders (EINVAL) has nothing to lose, while a flush
 // that fails (EIO) leaves a rename a crash may undo. A folder the writer may not read cannot
 // be opened to be flushed. A replacement the system will not hand to the old file's owner
-// keeps the writer's own.
+// keeps the writer's own. A temporary name already taken is given up for another.
 constexpr ErrorRow ErrorRows[] = {
     {"fsync", ".", EINVAL, Outcome::Written},
     {"fsync", ".", EIO, Outcome::NotLasting},
@@ -294,6 +294,11 @@ constexpr ErrorRow ErrorRows[] = {
     {"fchmod", LockedTemporary, EPERM, Outcome::Refused},
     {"renameat", LockedTemporary, EBUSY, Outcome::Refused},
     {"openat", "Config.ini", EACCES, Outcome::Refused},
+    {"openat", LockedTemporary, EEXIST, Outcome::Written},  // another name is taken
+    {"openat", LockedTemporary, EACCES, Outcome::Refused},
+    {"close", LockedTemporary, EIO, Outcome::Refused},
+    {"fstatat", "Config.ini", ENOENT, Outcome::Written},  // as if there were none yet
+    {"fstatat", "Config.ini", EACCES, Outcome::Refused},
 };
 
 TEST(ProfileWriterSystemFailures, EachErrorOfACallIsSurvivedOrReportedAsTheTableSays) {
