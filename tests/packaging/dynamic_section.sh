@@ -13,6 +13,7 @@ fail() {
 }
 
 section=$(readelf -d "$program")
+# shellcheck disable=SC2016 # $ORIGIN as readelf prints it
 grep -Fq '(RPATH)              Library rpath: [$ORIGIN]' <<<"$section" ||
   fail "$program has no RPATH of \$ORIGIN: $(grep -E 'R(UN)?PATH' <<<"$section")"
 ! grep -Fq '(RUNPATH)' <<<"$section" || fail "$program has a RUNPATH: $(grep -F RUNPATH <<<"$section")"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# The stand-ins' bodies are expanded when they run, not here.
+# shellcheck disable=SC2016
 # scripts/setup.sh against stand-ins for dpkg-query, apt-cache and apt-get: every package is
 # installed but cmake, whose status the case gives; only a package dpkg calls installed is
 # counted so, and the others are installed (by the apt-get stand-in, which records it).
