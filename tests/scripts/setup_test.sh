@@ -3,7 +3,8 @@
 # shellcheck disable=SC2016
 # scripts/setup.sh against stand-ins for dpkg-query, apt-cache and apt-get: every package is
 # installed but cmake, whose status the case gives; only a package dpkg calls installed is
-# counted so, and the others are installed (by the apt-get stand-in, which records it).
+# counted so, and the others are installed (by the apt-get stand-in, which records it). The
+# run set, which holds cmake, keeps the test set's own steps out of it.
 #   setup_test.sh SOURCE_DIR installed|config-files|half-installed|missing
 # shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
@@ -29,7 +30,7 @@ stand_in apt-cache 'printf "%s:\n  Installed: (none)\n  Candidate: 1.0\n" "${!#}
 stand_in apt-get 'echo "$*" >>"$APT_LOG"'
 stand_in sudo 'exec "$@"'
 
-output=$(bash "$source_dir/scripts/setup.sh" test 2>&1) || fail "setup.sh failed: $output"
+output=$(bash "$source_dir/scripts/setup.sh" run 2>&1) || fail "setup.sh failed: $output"
 installs=$(grep -E ' install -y ' "$APT_LOG" || true)
 if [[ $2 == installed ]]; then
   [[ -z $installs ]] || fail "installed although dpkg says every package is: $installs"
