@@ -112,7 +112,7 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
       {QEvent::Resize, "resize"},
   };
   if (Watched == &window_) {
-    auto const step = std::ranges::find_if(Steps, [&](const Step& Candidate) {
+    const auto* const step = std::ranges::find_if(Steps, [&](const Step& Candidate) {
       return Candidate.event == Event->type() && Applies(Candidate);
     });
     if (step != std::ranges::end(Steps)) {
@@ -120,8 +120,8 @@ bool QtWindowSystem::eventFilter(QObject* Watched, QEvent* Event) {
       (this->*step->take)();
     }
   } else if (Watched == window_.windowHandle()) {
-    auto const change = std::ranges::find(NativeWindowChanges, Event->type(),
-                                          &std::pair<QEvent::Type, std::string_view>::first);
+    const auto* const change = std::ranges::find(NativeWindowChanges, Event->type(),
+                                                 &std::pair<QEvent::Type, std::string_view>::first);
     if (change != std::ranges::end(NativeWindowChanges)) Report(change->second);
   }
   return QObject::eventFilter(Watched, Event);
