@@ -18,8 +18,8 @@ namespace platform {
 
 // The X server as one top-level window meets it, on Qt's own connection: the window, the frame
 // window a reparenting window manager puts it in, and the atoms of the window manager's
-// standards (ICCCM, EWMH). Sizes and places are in screen pixels. Requests are sent at once,
-// never waiting for an answer; where it waits, each function says so (a round trip).
+// standards (ICCCM, EWMH). Sizes and places are in screen pixels. Requests are flushed at once;
+// where a function waits for the X server's answer, it says so (a round trip).
 class X11Window {
  public:
   // Needs: a Qt application. Does: on X, asks for the atoms at once, so that the answer comes
@@ -35,7 +35,8 @@ class X11Window {
   // Does: follows Window from now on, on the screen whose root its tree has, and asks the
   //   window manager for the frame it will put around it where it says it answers that
   //   (the answer comes as a "frame report" change).
-  // Waits: three round trips: the window's screen, the atoms, the features the manager names.
+  // Waits: three round trips: the window's screen, the atoms (asked for as this was made) and
+  //   the features the window manager names.
   void Follow(WId Window);
   bool Following() const;
 
