@@ -124,8 +124,9 @@ std::string DescribeFault(int Signal) {
   }
 }
 
-// Everything the jump point's frame holds: siglongjmp comes back to it without running a
-// destructor, and a local changed after sigsetjmp would come back with an unknown value.
+// Everything that lives across the jump: siglongjmp comes back without running a destructor,
+// and none of it but the jump buffer changes after sigsetjmp (a changed local may come back
+// with an unknown value).
 struct JumpFrame {
   sigjmp_buf jump;
   std::uint32_t usualMxcsr;
@@ -136,7 +137,7 @@ static_assert(std::is_trivially_destructible_v<JumpFrame>,
               "siglongjmp abandons the jump frame without running a destructor");
 
 // Calls the body from the jump point: the signal of a fault, or 0. Keep this function to the
-// frame alone, with no local of its own: a fault abandons whatever the body had made.
+// frame and the signal alone: a fault abandons whatever is made between the jump point and it.
 int CallFromJumpPoint(JumpFrame& Frame) {
   if (int const signal = sigsetjmp(Frame.jump, 1); signal != 0) return signal;
   armedJump = &Frame.jump;

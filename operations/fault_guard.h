@@ -16,8 +16,8 @@ struct ProcessorFault : std::runtime_error {
 using ProtectedBody = void (*)(void* Context);
 
 // Runs Body(Context) with the fault handler armed for this thread.
-// Needs: nothing of the caller's with a destructor between this call and a possible fault;
-//   use the typed form below, which lets nothing of the program's own live there.
+// Needs: nothing with a destructor in Body's frames, which a fault abandons: use the typed
+//   form below, which lets nothing of the program's own live there.
 // Does: first puts the handlers, the unblocked signals and this thread's alternate stack in
 //   place (again); runs Body with invalid operation, division by zero and overflow unmasked in
 //   MXCSR as on the x87 unit, and waits for any pending x87 exception before disarming.
@@ -25,8 +25,8 @@ using ProtectedBody = void (*)(void* Context);
 //   control word (empty register stack), MXCSR as before, the direction flag clear; a value
 //   Body stored stays.
 // Fails: std::system_error where the system refuses the set-up (Body does not run);
-//   ProcessorFault after a fault, abandoning Body's frames without running a destructor; an
-//   exception from Body passes. A fault on another thread takes the signal's default action.
+//   ProcessorFault after a fault; an exception from Body passes. A fault on another thread takes
+//   the signal's default action.
 void RunProtected(ProtectedBody Body, void* Context);
 
 // A plain function: a function pointer, or a lambda without captures, which converts to one.
