@@ -83,7 +83,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
 
-  // Made in the order declared, each from those before it.
+  // Made in the order declared, each from those before it (-Wreorder holds the constructor to it).
   // The window system first: what it asks as it starts is answered while the form is built.
   platform::QtWindowSystem windowSystem_;
   [[no_unique_address]] DesignedControls designed_;
