@@ -36,7 +36,7 @@ inline std::string LocaleName(const LocaleKind& Kind) {
 // - else Fallback, where each is compiled now: a glibc release the build did not compile for,
 //   or a build that could not compile them.
 inline std::filesystem::path FolderWithEveryKind(const std::filesystem::path& Fallback) {
-  std::filesystem::path const cached = CachedLocaleFolder();
+  std::filesystem::path cached = CachedLocaleFolder();
   bool const whole =
       std::all_of(std::begin(LocaleKinds), std::end(LocaleKinds), [&](const LocaleKind& Kind) {
         return std::filesystem::is_regular_file(cached / LocaleName(Kind) / "LC_CTYPE");
