@@ -98,33 +98,22 @@ void TForm1::BindEvents() {
   for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) selectAll->Watch(*field);
 }
 
-namespace {
-
-// The message of the failure being handled, or a plain text where it carries none.
-QString EscapedFailureText() {
-  try {
-    throw;
-  } catch (const std::exception& failure) {
-    return QString::fromLocal8Bit(failure.what());
-  } catch (...) {
-    return QStringLiteral("A failure of no known type");
-  }
-}
-
-}  // namespace
-
-// No handler lets a failure escape in ordinary use: the operations catch every failure of
-// their steps but one while reporting one (memory running out as "Error" is written), and
-// More, Less and Exit raise none of their own. Whatever escapes, of any type, is shown as the
-// toolkit's default handler shows it, and the program goes on. A thread's forced unwind is no
-// failure and goes on up; it carries no object, which the sanitizer's null check would report.
+// Runs an event handler. None lets a failure escape in ordinary use: the operations catch every
+// failure of their steps, and only one while reporting a failure (memory running out as "Error"
+// is written) leaves them; More, Less and Exit raise none of their own.
+// - a failure that escapes, of any type: shown as the toolkit's default handler shows it (its
+//   message, where it has one), and the program goes on;
+// - a thread's forced unwind: let through; it carries no object, which the sanitizer's null
+//   check would report.
 __attribute__((no_sanitize("null"))) void TForm1::RunHandler(const std::function<void()>& Handler) {
   try {
     Handler();
   } catch (abi::__forced_unwind&) {
     throw;
+  } catch (const std::exception& failure) {
+    QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(failure.what()));
   } catch (...) {
-    QMessageBox::critical(this, windowTitle(), EscapedFailureText());
+    QMessageBox::critical(this, windowTitle(), QStringLiteral("A failure of no known type"));
   }
 }
 
