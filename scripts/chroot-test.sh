@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Runs the README's test command on a fresh Debian release in a chroot made from Debian's
-# registry, as a user there would: first the run set of scripts/setup.sh alone and the run
-# preset's build, which shows that set is enough to build the program, then
-# `bash scripts/test.sh` as it is. It tests the tree it is run from, committed or not. Needs
-# root; installs mmdebstrap when missing.
+# Runs the README's test command on a fresh Debian release, in a chroot made from Debian's
+# registry, on the tree it is run from (committed or not).
 #   bash scripts/chroot-test.sh trixie|forky
-# CHROOT_DIR=DIR makes the chroot in DIR, or uses the one there, and keeps it with its builds:
-# a repeated run skips making the chroot and the installs, and builds only what changed.
-# CHROOT_MIRROR=URL takes the packages from there instead of the host's own Debian mirror.
-# DRY_RUN=1 names each step and its command, in order, and runs none: no root needed.
+# - needs: root; installs mmdebstrap when missing;
+# - does: the run set of scripts/setup.sh alone and the run preset's build (that set is enough
+#   to build the program), then `bash scripts/test.sh` as it is;
+# - CHROOT_DIR=DIR: the chroot made in DIR, or the one there used, and kept with its builds (a
+#   repeated run skips the chroot's making and the installs, and builds only what changed);
+# - CHROOT_MIRROR=URL: the packages from there, not from the host's own Debian mirror.
+# - DRY_RUN=1: each step and its command named, in order, and none run (no root needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_tree=$PWD

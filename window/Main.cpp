@@ -1,5 +1,7 @@
 #include "window/Main.h"
 
+#include <cxxabi.h>
+
 #include <array>
 #include <optional>
 
@@ -105,13 +107,22 @@ void TForm1::BindEvents() {
   for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) selectAll->Watch(*field);
 }
 
-void TForm1::RunHandler(const std::function<void()>& Handler) {
+// Runs an event handler. None lets a failure escape in ordinary use: the operations catch every
+// failure of their steps, and only one while reporting a failure (memory running out as "Error"
+// is written) leaves them; More, Less and Exit raise none of their own.
+// - a failure that escapes, of any type: shown as the toolkit's default handler shows it (its
+//   message, where it has one), and the program goes on;
+// - a thread's forced unwind: let through; it carries no object, which the sanitizer's null
+//   check would report.
+__attribute__((no_sanitize("null"))) void TForm1::RunHandler(const std::function<void()>& Handler) {
   try {
     Handler();
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (const std::exception& failure) {
-    // Only a failure while reporting a failure gets here (memory running out while "Error"
-    // is written): it is shown, and the program goes on.
     QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(failure.what()));
+  } catch (...) {
+    QMessageBox::critical(this, windowTitle(), QStringLiteral("A failure of no known type"));
   }
 }
 

@@ -16,11 +16,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "recording_system.h"
+#include "settings/file_copy.h"
 #include "settings/profile_writer.h"
 #include "temporary_folder.h"
 
@@ -408,6 +410,25 @@ TEST(ProfileWriterSystemFailures, WhatTakesTheFilesPlaceBeforeItIsOpenedIsRefuse
     struct stat status = {};
     EXPECT_EQ(lstat(file.c_str(), &status), 0) << thing.what;
     EXPECT_EQ(status.st_mode & S_IFMT, thing.type) << thing.what << " was replaced";
+  }
+}
+
+// A write that takes none of the bytes sets no errno: it fails as a full disk, not with the
+// error an earlier call left behind.
+TEST(ProfileWriterSystemFailures, AWriteThatTakesNothingFailsAsAFullDisk) {
+  class TakingNothing : public RecordingSystem {
+   public:
+    ssize_t Write(int, const char*, std::size_t) override {
+      errno = EACCES;  // left by an earlier call
+      return 0;
+    }
+  };
+  TakingNothing system;
+  try {
+    settings::WriteAll(system, STDOUT_FILENO, "Edit1=2\n");
+    FAIL() << "no failure";
+  } catch (const std::system_error& failure) {
+    EXPECT_EQ(failure.code(), std::errc::no_space_on_device) << failure.what();
   }
 }
 
