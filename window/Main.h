@@ -73,10 +73,13 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunTwoOperand(operations::TwoOperandFunction LibraryFunction);
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
+  void RefuseEnlargingOnce();
 
   // The window system under the window, and the place and size asked of it.
   std::unique_ptr<platform::QtWindowSystem> windowSystem_;
   std::unique_ptr<WindowPlacement> placement_;
+  // The enlarged states (full screen, maximised) the window has refused once, and accepts now.
+  Qt::WindowStates refusedStates_;
 };
 
 // The one window: set as the first step of its construction, cleared when it goes.
