@@ -165,6 +165,14 @@ void ExpectNoMoreConfiguredThanABareWindow(const ProtocolLog& Program, const Pro
       << "the program: " << Program << "; a bare window: " << Bare;
 }
 
+// The compact mode's client area as designed, "W x H": the form's width, down to the lower edge
+// of "More >>".
+std::string CompactClientArea() {
+  const DesignedForm& design = TheDesignedForm();
+  int const lowerEdge = design.Control(QStringLiteral("More")).geometry.bottom() + 1;
+  return std::to_string(design.clientSize.width()) + " x " + std::to_string(lowerEdge);
+}
+
 // The bare Qt window the program's start is measured against.
 constexpr const char* BareWindow = BARE_WINDOW;
 
@@ -296,7 +304,7 @@ TEST_F(KioskWayland, TheWindowTakesTheImposedFullScreenOnceRefusedAndIdles) {
   ChildProcess bare = Start(BareWindow, bareFolder / "stderr.txt");
   ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
   ExpectNoMoreConfiguredThanABareWindow(seen, bareSeen);
-  EXPECT_EQ(seen.windowGeometry, "241 x 97") << seen;
+  EXPECT_EQ(seen.windowGeometry, CompactClientArea()) << seen;
 }
 
 // GNOME's compositor, headless: it says in its log what it finds wrong in what a window sends
@@ -414,6 +422,24 @@ class HeadlessSway : public ::testing::Test {
     return Output("swaymsg -s '" + Socket("sway-ipc.") + "' " + Command + " 2>&1");
   }
 
+  // Starts Executable on the compositor with a runtime folder of its own, its protocol log in
+  // ErrorFile.
+  ChildProcess Start(const std::string& Executable, const std::string& ErrorFile) {
+    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Executable},
+                        {{"XDG_RUNTIME_DIR", clientRuntime_.Path().string()},
+                         {"WAYLAND_DISPLAY", Socket("wayland-")},
+                         {"WAYLAND_DEBUG", "client"},
+                         {"LC_ALL", "C.UTF-8"}},
+                        ErrorFile);
+  }
+
+  // The program's window as sway shows it: "W H OUTER", the client area's width and height and
+  // the outer height with the frame sway draws; empty while it has no window.
+  std::string ProgramWindow() {
+    return Output("swaymsg -s '" + Socket("sway-ipc.") +
+                  "' -t get_tree | " E2E_FOLDER "/sway_window.py '" + ProgramWindowName + "'");
+  }
+
   // The socket in the compositor's runtime folder whose name starts with Prefix.
   std::string Socket(const std::string& Prefix) const {
     for (const auto& entry : std::filesystem::directory_iterator(runtime_.Path())) {
@@ -426,6 +452,7 @@ class HeadlessSway : public ::testing::Test {
  private:
   static constexpr uid_t Nobody = 65534;
   TemporaryFolder runtime_;
+  TemporaryFolder clientRuntime_;
   std::unique_ptr<ChildProcess> compositor_;
 };
 
@@ -443,10 +470,39 @@ TEST_F(HeadlessSway, ACloseRequestFromTheCompositorEndsWithZeroAndWritesTheSetti
       << ReadFile(program.ErrorsPath());
   EXPECT_NE(Ask("'[title=\"^Калькулятор$\"] kill'").find("\"success\": true"), std::string::npos);
   EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
-  // Sway draws the caption bar itself and tells the window nothing of it: the window's own
-  // frame is none, and its outer height the mode's.
+  // Sway draws the caption bar itself and tells the window nothing of it: the frame is
+  // unknown, and the outer height written the mode's.
   EXPECT_EQ(ReadFile(program.SettingsPath()),
             "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=0\n");
+}
+
+// Sway draws the window's frame (server-side decorations) and tells the window nothing of its
+// size: the client area is the form's own, with no empty strip under "More >>", and Config.ini
+// gets the mode's outer height, the frame's being unknown.
+TEST_F(HeadlessSway, TheCompositorsFrameLeavesTheFormsClientAreaAndTheModesHeightIsWritten) {
+  InstalledProgram program;
+  ChildProcess calculator = Start(program.ExecutablePath(), program.ErrorsPath());
+  std::string shown;
+  ASSERT_TRUE(Eventually([&] {
+    shown = ProgramWindow();
+    return !shown.empty() && ReadProtocolLog(ReadFile(program.ErrorsPath())).settled;
+  })) << "no window named as always; it said: "
+      << ReadFile(program.ErrorsPath());
+  std::istringstream words(shown);
+  int width = 0, height = 0, outer = 0;
+  words >> width >> height >> outer;
+  EXPECT_EQ(std::to_string(width) + " x " + std::to_string(height), CompactClientArea()) << shown;
+  EXPECT_GT(outer, height) << "sway drew no frame: " << shown;
+  EXPECT_NE(Ask("'[title=\"^Калькулятор$\"] kill'").find("\"success\": true"), std::string::npos);
+  EXPECT_EQ(calculator.ExitCode(), 0) << ReadFile(program.ErrorsPath());
+  EXPECT_NE(ReadFile(program.SettingsPath()).find("[FORM]\nHeight=128\n"), std::string::npos)
+      << ReadFile(program.SettingsPath());
+
+  ProtocolLog const seen = ReadProtocolLog(ReadFile(program.ErrorsPath()));
+  EXPECT_EQ(seen.windowGeometry, CompactClientArea()) << seen;
+  TemporaryFolder bareFolder;
+  ChildProcess bare = Start(BareWindow, bareFolder / "stderr.txt");
+  ExpectNoMoreConfiguredThanABareWindow(seen, SettledThenEnded(bare, bareFolder / "stderr.txt"));
 }
 
 }  // namespace
