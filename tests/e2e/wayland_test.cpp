@@ -110,7 +110,8 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
   std::regex const geometry(
       R"(-> xdg_surface@[0-9]+\.set_window_geometry\(-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)\))");
   ProtocolLog read;
-  bool acknowledged = false, answered = true;
+  bool acknowledged = false;
+  bool answered = true;
   std::istringstream lines(Log);
   std::smatch found;
   for (std::string line; std::getline(lines, line);) {
@@ -489,7 +490,9 @@ TEST_F(HeadlessSway, TheCompositorsFrameLeavesTheFormsClientAreaAndTheModesHeigh
   })) << "no window named as always; it said: "
       << ReadFile(program.ErrorsPath());
   std::istringstream words(shown);
-  int width = 0, height = 0, outer = 0;
+  int width = 0;
+  int height = 0;
+  int outer = 0;
   words >> width >> height >> outer;
   EXPECT_EQ(std::to_string(width) + " x " + std::to_string(height), CompactClientArea()) << shown;
   EXPECT_GT(outer, height) << "sway drew no frame: " << shown;
