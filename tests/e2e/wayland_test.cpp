@@ -100,8 +100,9 @@ struct ProtocolLog {
   int fullScreenRefusals = 0;
   int maximisedRefusals = 0;
   std::string windowGeometry;  // "W x H"
-  // The last configuration is acknowledged, and the compositor has answered the last refusal,
-  // if any, with a configuration.
+  // The compositor has configured the window since its first frame (as it maps the window), the
+  // last configuration is acknowledged, and the compositor has answered the last refusal, if
+  // any, with a configuration.
   bool settled = false;
 };
 
@@ -110,6 +111,8 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
   std::regex const geometry(
       R"(-> xdg_surface@[0-9]+\.set_window_geometry\(-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)\))");
   ProtocolLog read;
+  bool framed = false;
+  bool configuredSinceFramed = false;
   bool acknowledged = false;
   bool answered = true;
   std::istringstream lines(Log);
@@ -117,6 +120,7 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
   for (std::string line; std::getline(lines, line);) {
     if (std::regex_search(line, configure)) {
       ++read.configures;
+      configuredSinceFramed = framed;
       acknowledged = false;
       answered = true;
     } else if (line.find(".unset_fullscreen(") != std::string::npos) {
@@ -127,11 +131,14 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
       answered = false;
     } else if (line.find(".ack_configure(") != std::string::npos) {
       acknowledged = true;
+    } else if (line.find("-> wl_surface@") != std::string::npos &&
+               line.find(".attach(wl_buffer@") != std::string::npos) {
+      framed = true;
     } else if (std::regex_search(line, found, geometry)) {
       read.windowGeometry = found[1].str() + " x " + found[2].str();
     }
   }
-  read.settled = read.configures > 0 && acknowledged && answered;
+  read.settled = configuredSinceFramed && acknowledged && answered;
   return read;
 }
 
