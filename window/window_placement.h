@@ -61,6 +61,7 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
+  // False while the window system shows a frame of a size it keeps to itself.
   bool frameKnown_ = true;
   // Once the window is seen at its place, or corrected, its place is never asked for again.
   bool placeSettled_ = false;
