@@ -149,18 +149,25 @@ void QtWindowSystem::Report(std::string_view Change) {
 }
 
 // Off X: the frame Qt's platform draws or is told of, and the window's place where the platform
-// knows it (on Wayland the compositor keeps it to itself).
+// knows it (on Wayland the compositor keeps it to itself). On Wayland Qt's frame margins are
+// those of the frame Qt draws itself; where it draws none, the compositor draws one of a size
+// no client is told (server-side decorations), or nobody does (a full-screen window): the frame
+// is unknown.
 WindowView QtWindowSystem::ViewFromQt() const {
   QWindow const& handle = *window_.windowHandle();
   qreal const ratio = handle.devicePixelRatio();
+  bool const onWayland = QGuiApplication::platformName() == QLatin1String("wayland");
   WindowView view;
   view.client =
       QRect((QPointF(handle.position()) * ratio).toPoint(), ScreenPixels(handle.size(), ratio));
-  view.placeKnown = QGuiApplication::platformName() != QLatin1String("wayland");
+  view.placeKnown = !onWayland;
   view.viewable = handle.isExposed();
   QMargins const frame = handle.frameMargins();
-  view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
-                                qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));
+  view.frameKnown = !onWayland || !frame.isNull();
+  if (view.frameKnown) {
+    view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
+                                  qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));
+  }
   if (QScreen const* const screen = handle.screen())
     view.screen = ScreenPixels(screen->geometry().size(), ratio);
   return view;

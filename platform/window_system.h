@@ -22,6 +22,9 @@ struct WindowView {
   // The frame the window manager reports (_NET_FRAME_EXTENTS, or the frame the toolkit draws
   // itself off X), if any.
   std::optional<QMargins> reportedFrame;
+  // False where the frame is the compositor's to draw, or nobody's, and its size is kept from
+  // the window (Wayland, where Qt draws none: a frame drawn by the compositor, or none at all).
+  bool frameKnown = true;
   // The frame window a reparenting window manager put the window in (its ancestor right below
   // the root), inside its X border; none where the window is not reparented.
   std::optional<QRect> frameWindow;

@@ -154,13 +154,19 @@ bool TForm1::event(QEvent* Event) {
       qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
     Edit1->setFocus(Qt::ActiveWindowFocusReason);
   }
-  // The window is never full screen or maximised; one the window manager made so goes back
-  // to its place and height.
-  constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
-  if (Event->type() == QEvent::WindowStateChange && (windowState() & Enlarged)) {
-    setWindowState(windowState() & ~Enlarged);
-  }
+  if (Event->type() == QEvent::WindowStateChange) RefuseEnlargingOnce();
   return handled;
+}
+
+// The window's size is fixed: the first time the desktop makes it full screen, or maximised,
+// it asks to be taken back to its place and height. A desktop that imposes that state again,
+// at once or later, has it: asking again would answer its every request with one of ours.
+void TForm1::RefuseEnlargingOnce() {
+  constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
+  Qt::WindowStates const firstImposed = windowState() & Enlarged & ~refusedStates_;
+  if (!firstImposed) return;
+  refusedStates_ |= firstImposed;
+  setWindowState(windowState() & ~firstImposed);
 }
 
 // ---- Modes --------------------------------------------------------------------------

@@ -82,6 +82,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunTwoOperand(operations::TwoOperandFunction LibraryFunction);
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
+  void RefuseEnlargingOnce();
 
   // Made in the order declared, each from those before it (-Wreorder holds the constructor to it).
   // The window system first: what it asks as it starts is answered while the form is built.
@@ -90,6 +91,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The place and size asked of the window system, from the designed form; it takes the
   // window system's views, which come from the first show on.
   WindowPlacement placement_;
+  // The enlarged states (full screen, maximised) the window has refused once, and accepts now.
+  Qt::WindowStates refusedStates_;
 };
 
 // The one window: set as the body of its constructor begins, cleared when it goes.

@@ -54,12 +54,14 @@ void WindowPlacement::SetOuterHeight(int ModeHeight, int NeededClientHeight) {
 }
 
 int WindowPlacement::OuterHeight() const {
+  if (!frameKnown_) return modeHeight_;
   auto const leastOuter =
       static_cast<int>(std::ceil(neededClientHeight_ + VerticalFrame() - RoundingNoise));
   return std::max(modeHeight_, leastOuter);
 }
 
 QSize WindowPlacement::ClientSize() const {
+  if (!frameKnown_) return {clientWidth_, neededClientHeight_};
   return {clientWidth_, std::max(0, qRound(OuterHeight() - VerticalFrame()))};
 }
 
@@ -88,8 +90,14 @@ std::optional<QMargins> WindowPlacement::FrameIn(const platform::WindowView& Vie
 }
 
 void WindowPlacement::Observe(const platform::WindowView& View) {
+  if (!View.frameKnown) {
+    frameKnown_ = false;
+    AskForClientSize();
+    return;
+  }
   std::optional<QMargins> const frame = FrameIn(View);
   if (!frame) return;
+  frameKnown_ = true;
   frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
   AskForClientSize();
   if (!placeSettled_ && View.viewable && View.placeKnown) SettlePlace(View, *frame);

@@ -19,6 +19,10 @@
 //   expanded (208, needs 174): outer 211, client 174
 // and with a 20 + 1 pixel frame nothing changes: outer 128, client 107.
 //
+// Where the frame is unknown (a compositor that draws it and keeps its size to itself), the
+// client area is what the mode needs and the outer height the mode's: no frame drawn around the
+// window can then leave an empty strip in it.
+//
 // The frame is taken as it arrives, from what the window system shows; the window manager keeps
 // the corner where it was asked (NorthWest gravity) as the client area changes height. The place
 // is asked for again at most once, and only where the window manager put the client area at the
@@ -36,7 +40,8 @@ class WindowPlacement {
   // The mode's outer height and the client height its controls need.
   void SetOuterHeight(int ModeHeight, int NeededClientHeight);
 
-  // The outer height: the mode's, or the least that leaves the client area what it needs.
+  // The outer height: the mode's, or the least that leaves the client area what it needs; the
+  // mode's where the frame is unknown.
   int OuterHeight() const;
   QSize ClientSize() const;
 
@@ -56,6 +61,8 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
+  // False while the window system shows a frame of a size it keeps to itself.
+  bool frameKnown_ = true;
   // Once the window is seen at its place, or corrected, its place is never asked for again.
   bool placeSettled_ = false;
 };

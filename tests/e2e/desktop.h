@@ -307,6 +307,12 @@ class Desktop : public ::testing::Test {
            << "the window manager did not name the window active within " << WaitSeconds << " s";
   }
 
+  // A count a window manager of the test's own keeps on the root window; 0 until it is set.
+  std::uint32_t RootCount(const char* Name) {
+    std::vector<std::uint32_t> const values = PropertyValues(Root(), Name, XCB_ATOM_CARDINAL);
+    return values.empty() ? 0 : values.front();
+  }
+
   // The icon the program gave its window for the window manager to show (_NET_WM_ICON): for
   // each size, the width, the height, then each pixel as ARGB.
   std::vector<std::uint32_t> WindowIcon() {

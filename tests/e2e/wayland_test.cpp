@@ -92,6 +92,98 @@ std::unique_ptr<ChildProcess> StartSessionBus(const TemporaryFolder& Runtime) {
           {"XDG_RUNTIME_DIR", Runtime.Path().string()}});
 }
 
+// What a Wayland client's protocol log (WAYLAND_DEBUG=client) shows of its window: the
+// configurations the compositor sent, the requests to leave a state it imposed, and the size of
+// the window's geometry as last set (the client area, where Qt draws no frame).
+struct ProtocolLog {
+  int configures = 0;
+  int fullScreenRefusals = 0;
+  int maximisedRefusals = 0;
+  std::string windowGeometry;  // "W x H"
+  // The compositor has configured the window since its first frame (as it maps the window), the
+  // last configuration is acknowledged, and the compositor has answered the last refusal, if
+  // any, with a configuration.
+  bool settled = false;
+};
+
+ProtocolLog ReadProtocolLog(const std::string& Log) {
+  std::regex const configure(R"(\] xdg_toplevel@[0-9]+\.configure\()");
+  std::regex const geometry(
+      R"(-> xdg_surface@[0-9]+\.set_window_geometry\(-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)\))");
+  ProtocolLog read;
+  bool framed = false;
+  bool configuredSinceFramed = false;
+  bool acknowledged = false;
+  bool answered = true;
+  std::istringstream lines(Log);
+  std::smatch found;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, configure)) {
+      ++read.configures;
+      configuredSinceFramed = framed;
+      acknowledged = false;
+      answered = true;
+    } else if (line.find(".unset_fullscreen(") != std::string::npos) {
+      ++read.fullScreenRefusals;
+      answered = false;
+    } else if (line.find(".unset_maximized(") != std::string::npos) {
+      ++read.maximisedRefusals;
+      answered = false;
+    } else if (line.find(".ack_configure(") != std::string::npos) {
+      acknowledged = true;
+    } else if (line.find("-> wl_surface@") != std::string::npos &&
+               line.find(".attach(wl_buffer@") != std::string::npos) {
+      framed = true;
+    } else if (std::regex_search(line, found, geometry)) {
+      read.windowGeometry = found[1].str() + " x " + found[2].str();
+    }
+  }
+  read.settled = configuredSinceFramed && acknowledged && answered;
+  return read;
+}
+
+std::ostream& operator<<(std::ostream& Stream, const ProtocolLog& Log) {
+  return Stream << Log.configures << " configurations, " << Log.fullScreenRefusals
+                << " full-screen and " << Log.maximisedRefusals << " maximised refusals, geometry "
+                << Log.windowGeometry;
+}
+
+// Waits until the client whose protocol log is at Path has taken its window's configuration,
+// then ends it; returns what its log showed by then.
+ProtocolLog SettledThenEnded(ChildProcess& Client, const std::string& Path) {
+  ProtocolLog log;
+  bool const settled = Eventually([&] {
+    log = ReadProtocolLog(ReadFile(Path));
+    return log.settled;
+  });
+  Client.Signal(SIGTERM);
+  Client.Wait();
+  EXPECT_TRUE(settled) << "the window did not settle: " << log;
+  return ReadProtocolLog(ReadFile(Path));
+}
+
+// A compositor that imposes a state again, at once or later, has it: the program refuses each
+// enlarged state at most once, and is configured no more often than a bare Qt window on the
+// same compositor, but for the answer to each refusal. Idle, neither is configured again.
+void ExpectNoMoreConfiguredThanABareWindow(const ProtocolLog& Program, const ProtocolLog& Bare) {
+  EXPECT_LE(Program.fullScreenRefusals, 1) << Program;
+  EXPECT_LE(Program.maximisedRefusals, 1) << Program;
+  EXPECT_LE(Program.configures,
+            Bare.configures + Program.fullScreenRefusals + Program.maximisedRefusals)
+      << "the program: " << Program << "; a bare window: " << Bare;
+}
+
+// The compact mode's client area as designed, "W x H": the form's width, down to the lower edge
+// of "More >>".
+std::string CompactClientArea() {
+  const DesignedForm& design = TheDesignedForm();
+  int const lowerEdge = design.Control(QStringLiteral("More")).geometry.bottom() + 1;
+  return std::to_string(design.clientSize.width()) + " x " + std::to_string(lowerEdge);
+}
+
+// The bare Qt window the program's start is measured against.
+constexpr const char* BareWindow = BARE_WINDOW;
+
 // The program on a Wayland desktop with no X server at all: weston's headless compositor. The
 // window runs natively on Wayland, and a screen reader's user, through the accessibility bus,
 // sets the fields and presses the buttons.
@@ -172,6 +264,55 @@ TEST_F(HeadlessWayland, WithADeadXServerTheWindowOpensOnTheCompositor) {
   EXPECT_EQ(Compute("12", "3", "Деление"), "4\n") << ReadFile(program.ErrorsPath());
   Program().Signal(SIGTERM);
   EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
+}
+
+// Weston's kiosk shell, headless: every window full screen, imposed again whenever a window
+// leaves that state. The window runs natively on Wayland, as does a bare Qt window beside it.
+class KioskWayland : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    compositor_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"weston", "--backend=headless-backend.so",
+                                 "--shell=kiosk-shell.so", std::string("--socket=") + Socket,
+                                 "--log=" + runtime_ / "weston.log"},
+        std::vector<std::pair<std::string, std::string>>{
+            {"XDG_RUNTIME_DIR", runtime_.Path().string()}});
+    ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(runtime_ / "weston.log");
+  }
+
+  void TearDown() override {
+    compositor_->Signal(SIGTERM);
+    compositor_->Wait(5s);
+  }
+
+  // Starts Executable on the compositor, its protocol log in ErrorFile.
+  ChildProcess Start(const std::string& Executable, const std::string& ErrorFile) {
+    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Executable},
+                        {{"XDG_RUNTIME_DIR", runtime_.Path().string()},
+                         {"WAYLAND_DISPLAY", Socket},
+                         {"WAYLAND_DEBUG", "client"},
+                         {"LC_ALL", "C.UTF-8"}},
+                        ErrorFile);
+  }
+
+ private:
+  static constexpr const char* Socket = "calculator-kiosk";
+  TemporaryFolder runtime_;
+  std::unique_ptr<ChildProcess> compositor_;
+};
+
+// Full screen by the shell's rule, the window refuses once and then takes it, with the client
+// area of its form: no empty strip under "More >>". (Weston cannot be asked from a test to
+// close the window; the outer height written where the frame is unknown is the sway row's.)
+TEST_F(KioskWayland, TheWindowTakesTheImposedFullScreenOnceRefusedAndIdles) {
+  InstalledProgram program;
+  ChildProcess calculator = Start(program.ExecutablePath(), program.ErrorsPath());
+  ProtocolLog const seen = SettledThenEnded(calculator, program.ErrorsPath());
+  TemporaryFolder bareFolder;
+  ChildProcess bare = Start(BareWindow, bareFolder / "stderr.txt");
+  ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
+  ExpectNoMoreConfiguredThanABareWindow(seen, bareSeen);
+  EXPECT_EQ(seen.windowGeometry, CompactClientArea()) << seen;
 }
 
 // GNOME's compositor, headless: it says in its log what it finds wrong in what a window sends
@@ -289,6 +430,24 @@ class HeadlessSway : public ::testing::Test {
     return Output("swaymsg -s '" + Socket("sway-ipc.") + "' " + Command + " 2>&1");
   }
 
+  // Starts Executable on the compositor with a runtime folder of its own, its protocol log in
+  // ErrorFile.
+  ChildProcess Start(const std::string& Executable, const std::string& ErrorFile) {
+    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Executable},
+                        {{"XDG_RUNTIME_DIR", clientRuntime_.Path().string()},
+                         {"WAYLAND_DISPLAY", Socket("wayland-")},
+                         {"WAYLAND_DEBUG", "client"},
+                         {"LC_ALL", "C.UTF-8"}},
+                        ErrorFile);
+  }
+
+  // The program's window as sway shows it: "W H OUTER", the client area's width and height and
+  // the outer height with the frame sway draws; empty while it has no window.
+  std::string ProgramWindow() {
+    return Output("swaymsg -s '" + Socket("sway-ipc.") +
+                  "' -t get_tree | " E2E_FOLDER "/sway_window.py '" + ProgramWindowName + "'");
+  }
+
   // The socket in the compositor's runtime folder whose name starts with Prefix.
   std::string Socket(const std::string& Prefix) const {
     for (const auto& entry : std::filesystem::directory_iterator(runtime_.Path())) {
@@ -301,6 +460,7 @@ class HeadlessSway : public ::testing::Test {
  private:
   static constexpr uid_t Nobody = 65534;
   TemporaryFolder runtime_;
+  TemporaryFolder clientRuntime_;
   std::unique_ptr<ChildProcess> compositor_;
 };
 
@@ -318,10 +478,41 @@ TEST_F(HeadlessSway, ACloseRequestFromTheCompositorEndsWithZeroAndWritesTheSetti
       << ReadFile(program.ErrorsPath());
   EXPECT_NE(Ask("'[title=\"^Калькулятор$\"] kill'").find("\"success\": true"), std::string::npos);
   EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
-  // Sway draws the caption bar itself and tells the window nothing of it: the window's own
-  // frame is none, and its outer height the mode's.
+  // Sway draws the caption bar itself and tells the window nothing of it: the frame is
+  // unknown, and the outer height written the mode's.
   EXPECT_EQ(ReadFile(program.SettingsPath()),
             "[FORM]\nHeight=128\n[VALUE]\nEdit1=0\nEdit2=0\nEdit4=0\n");
+}
+
+// Sway draws the window's frame (server-side decorations) and tells the window nothing of its
+// size: the client area is the form's own, with no empty strip under "More >>", and Config.ini
+// gets the mode's outer height, the frame's being unknown.
+TEST_F(HeadlessSway, TheCompositorsFrameLeavesTheFormsClientAreaAndTheModesHeightIsWritten) {
+  InstalledProgram program;
+  ChildProcess calculator = Start(program.ExecutablePath(), program.ErrorsPath());
+  std::string shown;
+  ASSERT_TRUE(Eventually([&] {
+    shown = ProgramWindow();
+    return !shown.empty() && ReadProtocolLog(ReadFile(program.ErrorsPath())).settled;
+  })) << "no window named as always; it said: "
+      << ReadFile(program.ErrorsPath());
+  std::istringstream words(shown);
+  int width = 0;
+  int height = 0;
+  int outer = 0;
+  words >> width >> height >> outer;
+  EXPECT_EQ(std::to_string(width) + " x " + std::to_string(height), CompactClientArea()) << shown;
+  EXPECT_GT(outer, height) << "sway drew no frame: " << shown;
+  EXPECT_NE(Ask("'[title=\"^Калькулятор$\"] kill'").find("\"success\": true"), std::string::npos);
+  EXPECT_EQ(calculator.ExitCode(), 0) << ReadFile(program.ErrorsPath());
+  EXPECT_NE(ReadFile(program.SettingsPath()).find("[FORM]\nHeight=128\n"), std::string::npos)
+      << ReadFile(program.SettingsPath());
+
+  ProtocolLog const seen = ReadProtocolLog(ReadFile(program.ErrorsPath()));
+  EXPECT_EQ(seen.windowGeometry, CompactClientArea()) << seen;
+  TemporaryFolder bareFolder;
+  ChildProcess bare = Start(BareWindow, bareFolder / "stderr.txt");
+  ExpectNoMoreConfiguredThanABareWindow(seen, SettledThenEnded(bare, bareFolder / "stderr.txt"));
 }
 
 }  // namespace

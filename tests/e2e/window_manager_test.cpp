@@ -163,4 +163,46 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FramedWindow, ::testing::ValuesIn(Desktops),
                            return Info.param.name;
                          });
 
+// A window manager that keeps maximising the window: asked to take the state away, it does, and
+// imposes it again a moment later.
+class KeptMaximised : public Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    StartWindowManager({MAXIMISING_WINDOW_MANAGER}, true);
+  }
+
+  // The times the window manager took the state away, asked to, and imposed it again.
+  std::uint32_t Refusals() { return RootCount("_TEST_UNMAXIMISED"); }
+  std::uint32_t ImposedAgain() { return RootCount("_TEST_REMAXIMISED"); }
+};
+
+// The program refuses the state once, then keeps it and asks nothing more; the modes still set
+// their heights, and the outer height is written.
+TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeights) {
+  InstalledProgram program;
+  ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
+  ASSERT_TRUE(Eventually([this] { return ImposedAgain() >= 1; })) << "the program refused nothing";
+  // A copy is answered only once the program has handled every event before it, the state
+  // imposed again among them: a refusal of that would have been sent by then.
+  EXPECT_EQ(FieldText(Edit3), "0");
+  ASSERT_TRUE(WindowManagerCaughtUp());
+  EXPECT_EQ(Refusals(), 1U);
+
+  // The window manager draws no frame: the expanded mode's outer height is the client's.
+  constexpr int ExpandedHeight = 208;
+  const DesignedForm& design = TheDesignedForm();
+  OuterGeometry const expanded{design.outerPlace.x(), design.outerPlace.y(), ExpandedHeight,
+                               design.clientSize.width()};
+  Click(More);
+  EXPECT_TRUE(Eventually([&] { return Outer() == expanded; })) << Outer();
+  RequestClose();
+  ASSERT_TRUE(EndedWithCodeZero(program));
+  EXPECT_NE(ReadFile(program.SettingsPath()).find("Height=" + std::to_string(ExpandedHeight)),
+            std::string::npos)
+      << ReadFile(program.SettingsPath());
+  ASSERT_TRUE(WindowManagerCaughtUp());
+  EXPECT_EQ(Refusals(), 1U);
+}
+
 }  // namespace

@@ -352,3 +352,52 @@ INSTANTIATE_TEST_SUITE_P(Views, Views, ::testing::ValuesIn(ViewsCases),
                          });
 
 }  // namespace
+
+namespace {
+
+// ---- A frame the compositor keeps to itself -------------------------------------------------
+
+WindowView FrameUnknown(QRect Client) {
+  WindowView view = Mapped(Client);
+  view.placeKnown = false;
+  view.frameKnown = false;
+  return view;
+}
+
+// Where the compositor draws the frame and tells its size to nobody, or draws none, the client
+// area is what the mode needs (no empty strip under its lowest control) and the outer height is
+// the mode's, at every scale.
+TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
+  for (qreal const scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    StartedPlacement started(scale);
+    WindowPlacement& placement = started.placement;
+    placement.Observe(FrameUnknown({0, 0, 241, 128}));
+    EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds));
+    EXPECT_EQ(placement.OuterHeight(), Compact);
+    placement.SetOuterHeight(Expanded, ExpandedNeeds);
+    EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
+    EXPECT_EQ(placement.OuterHeight(), Expanded);
+    EXPECT_THAT(started.system.requests, ::testing::ElementsAre("resize 241x97", "resize 241x174"))
+        << "the place is never asked for where the compositor keeps it";
+  }
+}
+
+// A platform that starts drawing a frame of its own later (a toolkit's decoration made after the
+// first view) gives the frame back its rules, and one that stops drawing it takes them away.
+TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
+  StartedPlacement started(1);
+  WindowPlacement& placement = started.placement;
+  placement.Observe(FrameUnknown({0, 0, 241, 128}));
+  WindowView drawn = Reported({0, 0, 241, 97}, {0, 33, 0, 0});
+  drawn.placeKnown = false;
+  placement.Observe(drawn);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds));
+  EXPECT_EQ(placement.OuterHeight(), 130);
+  placement.Observe(FrameUnknown({0, 0, 241, 97}));
+  EXPECT_EQ(placement.OuterHeight(), Compact);
+  placement.SetOuterHeight(Expanded, ExpandedNeeds);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
+}
+
+}  // namespace
