@@ -19,12 +19,25 @@
 //   expanded (208, needs 174): outer 211, client 174
 // and with a 20 + 1 pixel frame nothing changes: outer 128, client 107.
 //
-// The frame is taken as it arrives, from what the window system shows; the window manager keeps
-// the corner where it was asked (NorthWest gravity) as the client area changes height. The place
-// is asked for again at most once, and only where the window manager put the client area at the
-// place with the frame outside it; whatever it makes of that request, the window ends no
-// further off than the first request put it. A window placed anywhere else (by the window
-// manager's rules, on its way to the place, or by the user) keeps its place.
+// The place. A look is a view of the mapped window with its frame, its place known and its
+// client area at the size asked for last (until then the window manager is still arranging it:
+// it may place the frame only after the map). O is the outer corner a look shows, P the place.
+//
+//   state     | look                                   | does                     | next
+//   ----------+----------------------------------------+--------------------------+----------
+//   Unplaced  | O within a screen pixel of P           |                          | Settled
+//   Unplaced  | O further from P than the frame is big | (the WM's own rules)     | Settled
+//   Unplaced  | O off by no more than the frame        | ask P + (P - O)          | Stepped 1
+//   Stepped n | O where it was at step n               | (not answered, or alike) | Stepped n
+//   Stepped n | O moved, within a pixel of P           |                          | Settled
+//   Stepped n | O moved further than the frame is big  | (the user's, or the WM's)| Settled
+//   Stepped 1 | O moved, elsewhere                     | ask P - (O - step 1)     | Stepped 2
+//   Stepped 2 | O moved, no closer than the best look  | ask for the best again   | Settled
+//   Stepped 2 | O moved, closer than any look before   |                          | Settled
+//   Settled   | anything                               |                          | Settled
+//
+// A step asks for P less the offset the window manager put on the point asked last: where it
+// reads a later request as it read the first, the step lands on P. Each point is asked for once.
 class WindowPlacement {
  public:
   WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);
@@ -40,13 +53,20 @@ class WindowPlacement {
   int OuterHeight() const;
   QSize ClientSize() const;
 
-  // What the window system shows now: a new frame gives the client height, and a place off by
-  // what the view explains is corrected, once.
+  // What the window system shows now: a new frame gives the client height, and a look moves
+  // the place on by the table above.
   void Observe(const platform::WindowView& View);
 
  private:
+  enum class PlaceState { Unplaced, Stepped, Settled };
+
   std::optional<QMargins> FrameIn(const platform::WindowView& View) const;
-  void SettlePlace(const platform::WindowView& View, QMargins Frame);
+  bool IsALook(const platform::WindowView& View) const;
+  void SettlePlace(QPoint Outer, QMargins Frame);
+  void JudgeStep(QPoint Outer, QMargins Frame);
+  void Step(QPoint Outer);
+  void AskInScreenPixels(QPoint Point);
+  QPointF Asked() const;
   void AskForClientSize();
   qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
 
@@ -56,6 +76,14 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
-  // Once the window is seen at its place, or corrected, its place is never asked for again.
-  bool placeSettled_ = false;
+
+  // The place's state, in screen pixels: the steps taken, the point the last one asked for and
+  // the outer corner it was taken at, and the look closest to the place with the point that
+  // brought it.
+  PlaceState placeState_ = PlaceState::Unplaced;
+  int steps_ = 0;
+  QPoint lastAsked_;
+  QPoint outerAtStep_;
+  QPoint bestOuter_;
+  QPoint bestAsked_;
 };

@@ -326,15 +326,37 @@ const ViewsCase ViewsCases[] = {
     {"a_pixel_right_of_the_place_then_moved_by_the_user",
      {Reported({281, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
-    // The client area put at the place with the frame outside it: the place asked for once
-    // more, as it was first, never offset by the frame.
+    // The client area put at the place with the frame outside it: the step undoes the offset
+    // the map put on the place. A look that repeats the last tells nothing; the answer moved the
+    // outer corner there (the window manager applies the gravity after the map), and the second
+    // step undoes the offset it put on that point. At the place, nothing more.
     {"client_area_put_at_the_place",
-     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
-     {"resize 241x107", "move 279,154"}},
+     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1}),
+      Reported({281, 194, 241, 107}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1}),
+      Reported({500, 300, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 280,174", "move 279,154"}},
     // A pixel below the place is at it.
     {"client_area_a_pixel_below_the_place",
      {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
-     {"resize 241x107", "move 279,154"}},
+     {"resize 241x107", "move 280,173"}},
+    // The client area at the place before the window has the size asked for: the window manager
+    // has yet to place the frame, which it does as it answers the size. No step.
+    {"no_look_before_the_size_asked_for",
+     {Reported({279, 154, 241, 128}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    // Steps that come no closer: the second ends further off than the first, which is asked for
+    // again, and then nothing more, whatever the window manager does.
+    {"a_step_no_closer_goes_back_to_the_best",
+     {Reported({280, 184, 241, 107}, {1, 20, 1, 1}), Reported({280, 168, 241, 107}, {1, 20, 1, 1}),
+      Reported({280, 182, 241, 107}, {1, 20, 1, 1}), Reported({280, 190, 241, 107}, {1, 20, 1, 1}),
+      Reported({280, 170, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 279,144", "move 279,150", "move 279,144"}},
+    // A step answered by a move further than the frame: the user's, or the window manager's
+    // own; kept.
+    {"moved_far_after_a_step",
+     {Reported({280, 184, 241, 107}, {1, 20, 1, 1}), Reported({600, 400, 241, 107}, {1, 20, 1, 1}),
+      Reported({280, 184, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 279,144"}},
 };
 
 class Views : public ::testing::TestWithParam<ViewsCase> {};
