@@ -156,7 +156,7 @@ void WindowPlacement::JudgeStep(QPoint Outer, QMargins Frame) {
     Step(Outer);
   } else {
     placeState_ = PlaceState::Settled;
-    if (!closer) AskInScreenPixels(bestAsked_);
+    if (!closer) AskFor(bestAsked_);
   }
 }
 
@@ -166,10 +166,13 @@ void WindowPlacement::Step(QPoint Outer) {
   ++steps_;
   placeState_ = PlaceState::Stepped;
   outerAtStep_ = Outer;
-  lastAsked_ = (Asked() - offset).toPoint();
-  AskInScreenPixels(lastAsked_);
+  lastAsked_ = AskFor(Asked() - offset);
 }
 
-void WindowPlacement::AskInScreenPixels(QPoint Point) {
-  system_.MoveOuterCorner((QPointF(Point) / system_.DevicePixelRatio()).toPoint());
+// Asks for the 96-dpi point nearest a point on the screen; the screen point the request carries.
+QPoint WindowPlacement::AskFor(QPointF ScreenPoint) {
+  qreal const ratio = system_.DevicePixelRatio();
+  QPoint const place = (ScreenPoint / ratio).toPoint();
+  system_.MoveOuterCorner(place);
+  return (QPointF(place) * ratio).toPoint();
 }

@@ -65,7 +65,7 @@ class WindowPlacement {
   void SettlePlace(QPoint Outer, QMargins Frame);
   void JudgeStep(QPoint Outer, QMargins Frame);
   void Step(QPoint Outer);
-  void AskInScreenPixels(QPoint Point);
+  QPoint AskFor(QPointF ScreenPoint);
   QPointF Asked() const;
   void AskForClientSize();
   qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
