@@ -120,9 +120,9 @@ void WindowPlacement::Observe(const platform::WindowView& View) {
   if (placeState_ == PlaceState::Settled || !IsALook(View)) return;
   QPoint const outer = OuterCorner(View, *frame);
   if (placeState_ == PlaceState::Unplaced) {
-    SettlePlace(outer, *frame);
+    FirstLook(outer, *frame);
   } else {
-    JudgeStep(outer, *frame);
+    LookAfterStep(outer, *frame);
   }
 }
 
@@ -130,7 +130,7 @@ QPointF WindowPlacement::Asked() const { return QPointF(place_) * system_.Device
 
 // The first look: at the place, placed by the window manager's own rules, or off by what a frame
 // explains, which the first step undoes.
-void WindowPlacement::SettlePlace(QPoint Outer, QMargins Frame) {
+void WindowPlacement::FirstLook(QPoint Outer, QMargins Frame) {
   bestOuter_ = Outer;
   bestAsked_ = Asked().toPoint();
   if (WithinAPixel(Outer, Asked()) || !WithinTheFrame(Outer, Asked(), Frame)) {
@@ -143,7 +143,7 @@ void WindowPlacement::SettlePlace(QPoint Outer, QMargins Frame) {
 
 // A look after a step: an outer corner where the step found it tells nothing yet (the answer
 // may still come, or the window manager read the point as before); a move is the answer.
-void WindowPlacement::JudgeStep(QPoint Outer, QMargins Frame) {
+void WindowPlacement::LookAfterStep(QPoint Outer, QMargins Frame) {
   if (Outer == outerAtStep_) return;
   bool const closer = Off(Outer, Asked()) < Off(bestOuter_, Asked());
   if (closer) {

@@ -21,23 +21,28 @@
 //
 // The place. A look is a view of the mapped window with its frame, its place known and its
 // client area at the size asked for last (until then the window manager is still arranging it:
-// it may place the frame only after the map). O is the outer corner a look shows, P the place.
+// it may place the frame only as it answers the size). O is the outer corner a look shows, P
+// the place, "a frame" the frame's width across and height down.
 //
-//   state     | look                                   | does                     | next
-//   ----------+----------------------------------------+--------------------------+----------
-//   Unplaced  | O within a screen pixel of P           |                          | Settled
-//   Unplaced  | O further from P than the frame is big | (the WM's own rules)     | Settled
-//   Unplaced  | O off by no more than the frame        | ask P + (P - O)          | Stepped 1
-//   Stepped n | O where it was at step n               | (not answered, or alike) | Stepped n
-//   Stepped n | O moved, within a pixel of P           |                          | Settled
-//   Stepped n | O moved further than the frame is big  | (the user's, or the WM's)| Settled
-//   Stepped 1 | O moved, elsewhere                     | ask P - (O - step 1)     | Stepped 2
-//   Stepped 2 | O moved, no closer than the best look  | ask for the best again   | Settled
-//   Stepped 2 | O moved, closer than any look before   |                          | Settled
-//   Settled   | anything                               |                          | Settled
+//   state     | look                                  | asks for                 | next
+//   ----------+---------------------------------------+--------------------------+----------
+//   Unplaced  | O within a screen pixel of P          |                          | Settled
+//   Unplaced  | O off by more than a frame (its rules)|                          | Settled
+//   Unplaced  | O off by no more than a frame         | P + (P - O)              | Stepped 1
+//   Stepped n | O where it was at step n              |                          | Stepped n
+//   Stepped n | O moved, within a pixel of P          |                          | Settled
+//   Stepped n | O moved more than a frame (the user's)|                          | Settled
+//   Stepped 1 | O moved, elsewhere                    | P - (O - step 1's point) | Stepped 2
+//   Stepped 2 | O moved, no closer than the best look | the best look's point    | Settled
+//   Stepped 2 | O moved, closer than every look       |                          | Settled
+//   Settled   | anything                              |                          | Settled
 //
-// A step asks for P less the offset the window manager put on the point asked last: where it
-// reads a later request as it read the first, the step lands on P. Each point is asked for once.
+// - A step asks for P less the offset the window manager put on the point asked last: where it
+//   reads a later request as it read the first, the step lands on P.
+// - An unmoved outer corner after a step is no answer: a view that came before the request
+//   was handled looks the same.
+// - At most three places are asked for after the map; settled, or with no answer, the
+//   placement asks for no place again, whatever the window manager does.
 class WindowPlacement {
  public:
   WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);
@@ -53,8 +58,10 @@ class WindowPlacement {
   int OuterHeight() const;
   QSize ClientSize() const;
 
-  // What the window system shows now: a new frame gives the client height, and a look moves
-  // the place on by the table above.
+  // What the window system shows now.
+  // - needs: the views in the order the window system showed them;
+  // - does: a new frame asks for the client size it leaves; a look moves the place's state on
+  //   by the table above.
   void Observe(const platform::WindowView& View);
 
  private:
@@ -62,8 +69,8 @@ class WindowPlacement {
 
   std::optional<QMargins> FrameIn(const platform::WindowView& View) const;
   bool IsALook(const platform::WindowView& View) const;
-  void SettlePlace(QPoint Outer, QMargins Frame);
-  void JudgeStep(QPoint Outer, QMargins Frame);
+  void FirstLook(QPoint Outer, QMargins Frame);
+  void LookAfterStep(QPoint Outer, QMargins Frame);
   void Step(QPoint Outer);
   QPoint AskFor(QPointF ScreenPoint);
   QPointF Asked() const;

@@ -285,6 +285,15 @@ const ViewsCase ViewsCases[] = {
     {"frame_window_not_yet_around_the_window",
      {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
      {}},
+    // A frame window around the window before the map, of a size the map changes: no frame.
+    {"frame_window_before_the_map",
+     {[] {
+        WindowView view = InFrameWindow({280, 174, 241, 128}, {279, 154, 243, 170}, 1);
+        view.viewable = false;
+        return view;
+      }(),
+      InFrameWindow({280, 174, 241, 105}, {279, 154, 243, 126}, 1)},
+     {"resize 241x105"}},
     {"absurd_reports_ignored",
      {Reported({279, 154, 241, 128}, {-5, 20, 1, 1}),
       Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
