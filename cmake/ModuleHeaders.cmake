@@ -1,12 +1,12 @@
 # calculator_module_headers(Target Header...)
 #
-# Gives Target an include root of its own that holds only the headers listed, found as
-# "<folder>/<header>" (the folder being the one whose build file lists them): Target's own
-# sources, and whatever links it, include them so. No target sees the whole source tree, so an
-# include of a module that a target does not link finds no file and fails to compile.
-#
-# The root lives in the build folder and links to the headers where they are, so that what a
-# compiler reports and what an editor opens is the source itself.
+# - does: gives Target an include root of its own holding only the headers listed, as
+#   "<folder>/<header>" (the folder whose build file lists them), for Target's own sources and
+#   whatever links it;
+# - so: no target sees the whole source tree, and an include of a module a target does not
+#   link finds no file and fails to compile;
+# - the root, in the build folder, links to the headers where they are: what a compiler
+#   reports and an editor opens is the source itself.
 function(calculator_module_headers Target)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(root ${CMAKE_BINARY_DIR}/module-headers/${Target})

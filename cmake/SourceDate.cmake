@@ -1,5 +1,5 @@
-# The one time that every time stamp the build stores takes (the window's resources, the
-# manual page, the members of the Debian package): SOURCE_DATE_EPOCH where the builder sets
+# The one time that every time stamp the build stores takes (the manual page's date, the
+# members of the Debian package): SOURCE_DATE_EPOCH where the builder sets
 # it, else the time of the last commit, else the date of the changelog's last entry. Two
 # builds of one commit then give the same bytes, whenever and wherever they are made.
 # Sets CALCULATOR_SOURCE_DATE (seconds since 1970) and SOURCE_DATE_EPOCH in the environment
@@ -28,8 +28,8 @@ function(calculator_source_date Result)
 endfunction()
 
 calculator_source_date(CALCULATOR_SOURCE_DATE)
-# string(TIMESTAMP) reads it from here; Qt's resource compiler and the other custom commands
-# from their launcher.
+# string(TIMESTAMP) reads it from here (the manual page's date); the custom commands, such as the
+# icons' drawing, from their launcher.
 set(ENV{SOURCE_DATE_EPOCH} ${CALCULATOR_SOURCE_DATE})
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
   "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CALCULATOR_SOURCE_DATE}")

@@ -124,33 +124,46 @@ std::string DescribeFault(int Signal) {
   }
 }
 
+// Everything that lives across the jump: siglongjmp comes back without running a destructor,
+// and none of it but the jump buffer changes after sigsetjmp (a changed local may come back
+// with an unknown value).
+struct JumpFrame {
+  sigjmp_buf jump;
+  std::uint32_t usualMxcsr;
+  ProtectedBody body;
+  void* context;
+};
+static_assert(std::is_trivially_destructible_v<JumpFrame>,
+              "siglongjmp abandons the jump frame without running a destructor");
+
+// Calls the body from the jump point: the signal of a fault, or 0. Keep this function to the
+// frame and the signal alone: a fault abandons whatever is made between the jump point and it.
+int CallFromJumpPoint(JumpFrame& Frame) {
+  if (int const signal = sigsetjmp(Frame.jump, 1); signal != 0) return signal;
+  armedJump = &Frame.jump;
+  WriteMxcsr(LibraryMxcsr(Frame.usualMxcsr));
+  Frame.body(Frame.context);
+  asm volatile("fwait" : : : "memory");  // a pending x87 exception is raised here, not later
+  return 0;
+}
+
 }  // namespace
 
 void RunProtected(ProtectedBody Body, void* Context) {
   PrepareGuard();
-  std::uint32_t const usualMxcsr = ReadMxcsr();
-  sigjmp_buf jump;
-  // What lives across the jump in this frame: a fault comes back to it by siglongjmp, which
-  // runs no destructor.
-  static_assert(std::is_trivially_destructible_v<decltype(usualMxcsr)> &&
-                std::is_trivially_destructible_v<decltype(jump)> &&
-                std::is_trivially_destructible_v<decltype(Body)> &&
-                std::is_trivially_destructible_v<decltype(Context)>);
-  int const signal = sigsetjmp(jump, 1);
-  if (signal != 0) {
-    RestoreProgramState(usualMxcsr);  // the handler has disarmed
-    throw ProcessorFault(DescribeFault(signal));
-  }
-  armedJump = &jump;
-  WriteMxcsr(LibraryMxcsr(usualMxcsr));
+  JumpFrame frame{.jump = {}, .usualMxcsr = ReadMxcsr(), .body = Body, .context = Context};
+  int signal = 0;
   try {
-    Body(Context);
-    asm volatile("fwait" : : : "memory");  // a pending x87 exception is raised here, not later
+    signal = CallFromJumpPoint(frame);
   } catch (...) {
-    Disarm(usualMxcsr);  // a forced unwind passes on too
+    Disarm(frame.usualMxcsr);  // a forced unwind passes on too
     throw;
   }
-  Disarm(usualMxcsr);
+  if (signal != 0) {
+    RestoreProgramState(frame.usualMxcsr);  // the handler has disarmed
+    throw ProcessorFault(DescribeFault(signal));
+  }
+  Disarm(frame.usualMxcsr);
 }
 
 }  // namespace operations

@@ -15,18 +15,18 @@ struct ProcessorFault : std::runtime_error {
 
 using ProtectedBody = void (*)(void* Context);
 
-// Runs Body(Context) with the fault handler armed for this thread and with invalid
-// operation, division by zero and overflow unmasked in MXCSR as they are on the x87 unit;
-// waits for any pending x87 exception before disarming. Before the call the handlers, the
-// unblocked signals and this thread's alternate stack are put in place (again): when the
-// system refuses, std::system_error is thrown and Body does not run. However Body ends
-// (return, fault or exception), the guard is disarmed and the x87 unit initialised with
-// the program's control word (empty register stack), MXCSR is as before the call and the
-// direction flag is clear; a value Body stored stays. Throws ProcessorFault after a fault
-// and lets an exception from Body pass. A fault on any other thread takes the signal's
-// default action. A fault abandons the frames between the jump point and the fault without
-// running a destructor: use the typed form below, which lets nothing of the program's own
-// live there.
+// Runs Body(Context) with the fault handler armed for this thread.
+// Needs: nothing with a destructor in Body's frames, which a fault abandons: use the typed
+//   form below, which lets nothing of the program's own live there.
+// Does: first puts the handlers, the unblocked signals and this thread's alternate stack in
+//   place (again); runs Body with invalid operation, division by zero and overflow unmasked in
+//   MXCSR as on the x87 unit, and waits for any pending x87 exception before disarming.
+// After, however Body ends: the guard disarmed, the x87 unit initialised with the program's
+//   control word (empty register stack), MXCSR as before, the direction flag clear; a value
+//   Body stored stays.
+// Fails: std::system_error where the system refuses the set-up (Body does not run);
+//   ProcessorFault after a fault; an exception from Body passes. A fault on another thread takes
+//   the signal's default action.
 void RunProtected(ProtectedBody Body, void* Context);
 
 // A plain function: a function pointer, or a lambda without captures, which converts to one.
@@ -35,11 +35,10 @@ concept PlainFunction = requires(Function Body) {
   requires std::is_function_v<std::remove_pointer_t<decltype(+Body)>>;
 };
 
-// Function(Values...) run as above, its result returned. The body is the function itself,
-// called straight from the jump point with copies of the values: no object of the caller's
-// code lives between the jump and the call, and what crosses it (the function, its
-// arguments and its result) must be trivially destructible, so that nothing is lost when a
-// fault abandons it.
+// Function(Values...) run as above, its result returned.
+// Needs: the function, its arguments and its result trivially destructible (checked below).
+// Does: calls the function straight from the jump point with copies of the values, so that no
+//   object of the caller's code lives between the jump and the call.
 template <PlainFunction Function, typename... Arguments>
 auto RunProtected(Function Body, Arguments... Values) {
   auto* const function = +Body;

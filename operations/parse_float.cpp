@@ -20,8 +20,8 @@ using digit_text::SkipSpaces;
 // Reading of the exponent's digits stops once its magnitude reaches this.
 constexpr int ExponentReadLimit = 500;
 
-// Below this the accumulator can take one more digit without leaving 64 bits, where
-// extended arithmetic on whole numbers is exact.
+// Up to this the accumulator takes one more digit without leaving 64 bits, and every whole
+// number of 64 bits is exact in the extended significand.
 constexpr std::uint64_t ExactAccumulatorLimit = 1844674407370955160u;
 
 // What the grammar yields: the digits, accumulated while they stay exact, and the

@@ -8,17 +8,18 @@
 
 namespace platform {
 
-// Chooses the window system the toolkit starts on, where the user has not chosen one with
-// QT_QPA_PLATFORM: the X server DISPLAY names, where DISPLAY is set (on a Wayland desktop that
-// is XWayland, which alone lets the window keep its place), and, where WAYLAND_DISPLAY is set
-// too, the Wayland compositor after it, which Qt goes on to where X cannot start; where DISPLAY
-// is not set, the compositor WAYLAND_DISPLAY names, where it answers and Qt has a plugin for its
-// "wayland" platform in one of the folders PluginFolders returns, as the plugins' metadata say
-// (the files' names differ between Qt releases). PluginFolders is called only then: asking Qt
-// for its library paths fixes them before it starts.
-// Returns why the window cannot be shown, as WhyNoDisplay does; nothing when the toolkit is to
-// try, or when the user has chosen another platform than X11, which the toolkit checks itself.
-// It runs before the toolkit starts, and starts nothing of it.
+// Chooses the window system the toolkit starts on; runs before it starts, and starts nothing of
+// it. The choice goes to QT_QPA_PLATFORM.
+// - the user chose X ("xcb"): kept, where the X server DISPLAY names answers;
+// - the user chose another platform: kept; the toolkit checks it itself;
+// - DISPLAY set: X (on a Wayland desktop that is XWayland, which alone lets the window keep its
+//   place), and after it the Wayland compositor where WAYLAND_DISPLAY is set too;
+// - else: the compositor WAYLAND_DISPLAY names, where it answers and a plugin in one of
+//   PluginFolders() serves Qt's "wayland" platform, by the plugins' metadata (their file names
+//   differ between Qt releases). Only here is PluginFolders called: asking Qt for its library
+//   paths fixes them before it starts.
+// - returns why the window cannot be shown (as WhyNoDisplay), or nothing where the toolkit is
+//   to try.
 using PluginFolderList = std::function<std::vector<std::filesystem::path>()>;
 std::optional<std::string> ChooseWindowSystem(const PluginFolderList& PluginFolders);
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the README's test command on a fresh Debian release in a chroot made from Debian's
-# registry, as a user there would: first the run set of scripts/setup.sh alone and the run
-# preset's build, which shows that set is enough to build the program, then
-# `bash scripts/test.sh` as it is. It tests the tree it is run from, committed or not. Needs
-# root; installs mmdebstrap when missing.
+# Runs the README's test command on a fresh Debian release, in a chroot made from Debian's
+# registry, on the tree it is run from (committed or not).
 #   bash scripts/chroot-test.sh trixie|forky
-# CHROOT_DIR=DIR makes the chroot in DIR, or uses the one there, and keeps it with its builds:
-# a repeated run skips making the chroot and the installs, and builds only what changed.
-# CHROOT_MIRROR=URL takes the packages from there instead of the host's own Debian mirror.
+# - needs: root; installs mmdebstrap when missing;
+# - does: the run set of scripts/setup.sh alone and the run preset's build (that set is enough
+#   to build the program), then `bash scripts/test.sh` as it is;
+# - CHROOT_DIR=DIR: the chroot made in DIR, or the one there used, and kept with its builds (a
+#   repeated run skips the chroot's making and the installs, and builds only what changed);
+# - CHROOT_MIRROR=URL: the packages from there, not from the host's own Debian mirror.
+# - DRY_RUN=1: each step and its command named, in order, and none run (no root needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_tree=$PWD
@@ -23,7 +24,7 @@ esac
 
 say() { echo "chroot-test ($release): $*" >&2; }
 
-if [[ $(id -u) -ne 0 ]]; then
+if [[ $(id -u) -ne 0 && -z ${DRY_RUN:-} ]]; then
   say "making and entering a chroot needs root: sudo bash scripts/chroot-test.sh $release"
   exit 1
 fi
@@ -48,6 +49,9 @@ mounted=()
 
 step_prefix="chroot-test ($release): "
 source scripts/step.sh
+if [[ -n ${DRY_RUN:-} ]]; then
+  step() { echo "$step_prefix== $1: ${*:2}"; }
+fi
 
 # Processes the steps left running inside (an X server, a bus) would keep its mounts busy.
 stop_processes_inside() {
@@ -173,4 +177,4 @@ step "set up the run set (scripts/setup.sh)" inside "bash scripts/setup.sh"
 step "versions" inside 'grep PRETTY_NAME /etc/os-release; g++ --version | head -n 1; dpkg-query -W qt6-base-dev'
 step "build the program alone (run preset)" inside "cmake --preset run >/dev/null && cmake --build --preset run"
 step "the README's test command (scripts/test.sh)" inside "bash scripts/test.sh"
-say "all steps passed in $((SECONDS - started)) s"
+[[ -n ${DRY_RUN:-} ]] || say "all steps passed in $((SECONDS - started)) s"

@@ -13,6 +13,15 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
+# An include names its file from a folder the build gives the target ("settings/...h", or a
+# test's support/): a path that climbs out of the including file's folder ("../x.h") finds a
+# header of a module the target does not link, past the layering the build keeps.
+if relative=$(git grep -nE '^\s*#\s*include\s*["<]([^">]*/)?\.\./' -- '*.cpp' '*.h'); then
+  echo "$relative" >&2
+  echo "lint: the includes above climb out of their folder: name the header from its module" >&2
+  exit 1
+fi
+
 # clang-tidy checks a header through the units that include it, and only where .clang-tidy's
 # HeaderFilterRegex matches the header's path: a header the filter misses would go unchecked,
 # silently.

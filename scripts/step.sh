@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Named, timed steps for the scripts that run long sequences (.ci/run, scripts/chroot-test.sh).
-# Sourced, not run. A step runs its command in the script's own shell, so that `set -e` still
-# stops inside a function the step calls; when it fails the script ends, and its EXIT trap
-# calls report_failed_step, which names the step that failed and how long it had run.
+# - sourced, not run; a step runs its command in the script's own shell, so that `set -e`
+#   still stops inside a function the step calls;
+# - a failed step ends the script, whose EXIT trap calls report_failed_step: the step's name
+#   and how long it had run.
 #   step_prefix="CI: "; trap report_failed_step EXIT
 #   step "build" cmake --build --preset default
 

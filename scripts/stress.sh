@@ -5,6 +5,7 @@
 # busy the machine is: any failure here is a fault to find at its cause. PRESET=sanitize runs
 # them in the sanitizer build, where the program and the tests run several times slower.
 #   [PRESET=sanitize] bash scripts/stress.sh [ROUNDS] [ctest arguments, e.g. -R Wayland]
+# DRY_RUN=1 names the commands it would run, one a line, and runs none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-20}
@@ -14,29 +15,79 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
   echo "Usage: stress.sh [ROUNDS] [ctest arguments]" >&2
   exit 2
 fi
-bash scripts/setup.sh test
+labels=(window e2e)
+dry_run=${DRY_RUN:+true}
+
+# Runs a command, or under DRY_RUN names it on the script's own output, wherever the
+# command's output would go.
+exec {listing}>&1
+run() {
+  if [[ -n $dry_run ]]; then
+    echo "stress: would run: $*" >&"$listing"
+    return
+  fi
+  "$@"
+}
+
+run bash scripts/setup.sh test
 
 # The whole build, not a list of test programs: a test program left unbuilt would leave its
 # tests unlisted, and the rounds would pass without them.
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+run cmake --preset "$preset" >/dev/null
+run cmake --build --preset "$preset"
 
-results=$(mktemp -d)
-# One stressor per core (0: as many as there are), for as long as the rounds take.
-stress-ng --cpu 0 --quiet &
-stressor=$!
-trap 'kill "$stressor" 2>/dev/null; wait "$stressor" 2>/dev/null; rm -rf "$results"' EXIT
-
-for ((round = 1; round <= rounds; ++round)); do
-  echo "stress: round $round of $rounds"
-  ctest --preset "$preset" -L '^(window|e2e)$' --output-junit "$results/round-$round.xml" \
-    "$@" >"$results/round-$round.log" 2>&1 || true
-  # ctest writes no report when it cannot run at all: that is shown as it said it.
-  [[ -s "$results/round-$round.xml" ]] || {
-    cat "$results/round-$round.log" >&2
+# A label no test carries any longer would leave its tests out of every round, silently.
+for label in "${labels[@]}"; do
+  [[ -n $dry_run ]] && break
+  listed=$(ctest --preset "$preset" -N -L "^$label\$" | sed -n 's/^Total Tests: //p')
+  ((${listed:-0} > 0)) || {
+    echo "stress: no test of the $preset preset carries the label $label" >&2
     exit 1
   }
 done
+
+results=$(mktemp -d)
+stressor=""
+trap '[[ -z $stressor ]] || { kill "$stressor" 2>/dev/null; wait "$stressor" 2>/dev/null || true; }; rm -rf "$results"' EXIT
+# One stressor per core (0: as many as there are), for as long as the rounds take.
+if [[ -n $dry_run ]]; then
+  run stress-ng --cpu 0 --quiet
+else
+  stress-ng --cpu 0 --quiet &
+  stressor=$!
+fi
+
+# How many tests a round's report shows as run.
+tests_run() {
+  python3 - "$1" <<'EOF'
+import sys
+import xml.etree.ElementTree as ElementTree
+cases = ElementTree.parse(sys.argv[1]).iter("testcase")
+print(sum(case.get("status") != "notrun" and case.find("skipped") is None for case in cases))
+EOF
+}
+
+label_pattern="^($(IFS='|' && echo "${labels[*]}"))\$"
+for ((round = 1; round <= rounds; ++round)); do
+  echo "stress: round $round of $rounds"
+  report=$results/round-$round.xml
+  run ctest --preset "$preset" -L "$label_pattern" --output-junit "$report" "$@" \
+    >"$results/round-$round.log" 2>&1 || true
+  [[ -z $dry_run ]] || continue
+  # ctest writes no report when it cannot run at all: that is shown as it said it.
+  [[ -s "$report" ]] || {
+    cat "$results/round-$round.log" >&2
+    exit 1
+  }
+  count=$(tests_run "$report")
+  echo "stress: round $round ran $count tests"
+  ((count > 0)) || {
+    cat "$results/round-$round.log" >&2
+    echo "stress: round $round ran no test" >&2
+    exit 1
+  }
+done
+[[ -z $dry_run ]] || exit 0
 
 # The failures of every round, each with its output, and the count per test.
 python3 - "$results" "$rounds" <<'EOF'

@@ -1,6 +1,7 @@
 #include "settings/file_copy.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -70,7 +71,9 @@ std::size_t FileSource::Read(Offset From, char* Buffer, std::size_t Size) {
 void WriteAll(SystemCalls& System, int File, std::string_view Bytes) {
   while (!Bytes.empty()) {
     ssize_t const count = Retried([&] { return System.Write(File, Bytes.data(), Bytes.size()); });
-    if (count <= 0) ThrowSystemError("write");
+    if (count < 0) ThrowSystemError("write");
+    // A write that takes none of the bytes sets no errno: as a full disk, the usual reading.
+    if (count == 0) ThrowSystemError(ENOSPC, "write");
     Bytes.remove_prefix(static_cast<std::size_t>(count));
   }
 }

@@ -8,9 +8,10 @@
 
 namespace settings {
 
-// The system calls the profile writer makes, each as the C library makes it: the result and
-// errno are the call's own. The writer reaches the file system only through this, so that
-// tests can make any one call fail and see the order the calls come in.
+// The system calls the profile writer makes.
+// Does: each as the C library makes it, the result and errno the call's own.
+// Needs: the writer reaches the file system only through this, so that tests can make any one
+//   call fail and see the order the calls come in.
 class SystemCalls {
  public:
   virtual ~SystemCalls() = default;
@@ -39,15 +40,15 @@ class SystemCalls {
   virtual dirent* NextEntry(DIR* Listing) = 0;
   virtual int CloseListing(DIR* Listing) = 0;
 
-  // The writer goes on without the calls it makes from the first of these to the second,
-  // whatever they answer: they are its list of harmless failures (see ToleratedCalls). The
-  // system itself has nothing to do with them; calls that fail on purpose learn from them
-  // which failures a write must survive.
+  // Marks the calls from the first to the second as tolerated: the write goes on whatever
+  // they answer (the tolerated rows of the writer's table, profile_writer.h). The system
+  // ignores the marks; calls that fail on purpose learn from them which failures a write
+  // must survive, so a mark is a promise of the contract.
   virtual void BeginTolerated() {}
   virtual void EndTolerated() {}
 };
 
-// Marks the calls made while it lives as ones whose failure the write goes on without.
+// Marks the calls made while it lives as tolerated (BeginTolerated, EndTolerated).
 class ToleratedCalls {
  public:
   explicit ToleratedCalls(SystemCalls& System) : system_(System) { system_.BeginTolerated(); }

@@ -1,7 +1,8 @@
 #include "window/Main.h"
 
+#include <cxxabi.h>
+
 #include <array>
-#include <memory>
 #include <optional>
 
 #include <QCloseEvent>
@@ -23,23 +24,33 @@
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// The form gives the place of the outer top-left corner (neither centred nor left to the window
+// manager) and the client width; the corner is asked for before the first map.
+WindowPlacement PlacedAsDesigned(platform::WindowSystem& System, const QWidget& Form) {
+  WindowPlacement placement(System, Form.property("outerPlace").toPoint(), Form.width());
+  placement.PlaceBeforeFirstMap();
+  return placement;
+}
+
+}  // namespace
+
+DesignedControls::DesignedControls(TForm1& Form) {
+  PresentToolButtonsToAssistiveTechnology();
+  SetWindowFont(Form);
+  Form.setupUi(&Form);
+}
+
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint) {
+                           Qt::WindowCloseButtonHint),
+      windowSystem_(*this, [this](std::string_view,
+                                  const platform::WindowView& View) { placement_.Observe(View); }),
+      designed_(*this),
+      placement_(PlacedAsDesigned(windowSystem_, *this)) {
   Form1 = this;
-  // First: what it asks the window system as it starts is answered while the form is built.
-  windowSystem_ = std::make_unique<platform::QtWindowSystem>(
-      *this,
-      [this](std::string_view, const platform::WindowView& View) { placement_->Observe(View); });
-  PresentToolButtonsToAssistiveTechnology();
-  SetWindowFont(*this);
-  setupUi(this);
-  // The form gives the place of the outer top-left corner (neither centred nor left to the
-  // window manager) and the client width.
-  placement_ =
-      std::make_unique<WindowPlacement>(*windowSystem_, property("outerPlace").toPoint(), width());
-  placement_->PlaceBeforeFirstMap();
   auto* const menu = new PopupMenu(this);
   PopupMenu1 = menu;
   About1 = menu->About;
@@ -96,22 +107,31 @@ void TForm1::BindEvents() {
   for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5}) selectAll->Watch(*field);
 }
 
-void TForm1::RunHandler(const std::function<void()>& Handler) {
+// Runs an event handler. None lets a failure escape in ordinary use: the operations catch every
+// failure of their steps, and only one while reporting a failure (memory running out as "Error"
+// is written) leaves them; More, Less and Exit raise none of their own.
+// - a failure that escapes, of any type: shown as the toolkit's default handler shows it (its
+//   message, where it has one), and the program goes on;
+// - a thread's forced unwind: let through; it carries no object, which the sanitizer's null
+//   check would report.
+__attribute__((no_sanitize("null"))) void TForm1::RunHandler(const std::function<void()>& Handler) {
   try {
     Handler();
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (const std::exception& failure) {
-    // Only a failure while reporting a failure gets here (memory running out while "Error"
-    // is written): it is shown, and the program goes on.
     QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(failure.what()));
+  } catch (...) {
+    QMessageBox::critical(this, windowTitle(), QStringLiteral("A failure of no known type"));
   }
 }
 
 // ---- Height -------------------------------------------------------------------------
 
-int TForm1::Height() const { return placement_->OuterHeight(); }
+int TForm1::Height() const { return placement_.OuterHeight(); }
 
 void TForm1::SetHeight(int OuterHeight) {
-  placement_->SetOuterHeight(OuterHeight, NeededClientHeight());
+  placement_.SetOuterHeight(OuterHeight, NeededClientHeight());
 }
 
 // What the shown mode needs of the client area: down to the lower edge of the lowest control

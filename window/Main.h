@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 #include <QWidget>
 
@@ -20,6 +19,16 @@ inline constexpr int ExpandedHeight = 208;
 
 // What the close routine does with the window once the close handler has run.
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TForm1;
+
+// The form's designed controls (Main.ui), made after what they take as they are made: the
+// window's font, which each control inherits, and the tool buttons' interface for assistive
+// technology.
+class DesignedControls {
+ public:
+  explicit DesignedControls(TForm1& Form);
+};
 
 // The calculator's one window. Its controls are those of the form Main.ui, under their
 // designer names.
@@ -74,10 +83,14 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
 
-  // The window system under the window, and the place and size asked of it.
-  std::unique_ptr<platform::QtWindowSystem> windowSystem_;
-  std::unique_ptr<WindowPlacement> placement_;
+  // Made in the order declared, each from those before it (-Wreorder holds the constructor to it).
+  // The window system first: what it asks as it starts is answered while the form is built.
+  platform::QtWindowSystem windowSystem_;
+  [[no_unique_address]] DesignedControls designed_;
+  // The place and size asked of the window system, from the designed form; it takes the
+  // window system's views, which come from the first show on.
+  WindowPlacement placement_;
 };
 
-// The one window: set as the first step of its construction, cleared when it goes.
+// The one window: set as the body of its constructor begins, cleared when it goes.
 extern TForm1* Form1;

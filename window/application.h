@@ -7,12 +7,13 @@
 
 #include "window/locale_watcher.h"
 
-// The calculator's application, set up as the program runs it: the window system chosen, the
-// floating-point mode and the locale's decimal separator loaded, the session-end signals and
-// the file-size limit handled, then the toolkit, given the program's name alone, with the
-// program's desktop name, Qt's own translations, the window style, the icon, the beep and the
-// watchers of the session's end and of the locale. The program, its window tests and its
-// picture tool all run on it, so that a step added here reaches all three.
+// The calculator's application, set up as the program runs it; the program, its window tests and
+// its picture tool all run on it, so that a step added here reaches all three.
+// - before the toolkit: the window system chosen, the floating-point mode and the locale's
+//   decimal separator loaded, the session-end signals and the file-size limit handled;
+// - then the toolkit, given the program's name alone, with the program's desktop name, Qt's own
+//   translations, the window style, the icon, the beep, and the watchers of the session's end
+//   and of the locale.
 class Application {
  public:
   // Thrown where no display can show the window; what() says why in a few words.

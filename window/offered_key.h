@@ -4,10 +4,12 @@
 
 class QKeyEvent;
 
-// What a key press offers the operand fields' key filter: nothing for a key without a character
-// (navigation and editing keys keep their usual effect, whatever text the window system sends
-// with them); for a chord with Ctrl or Alt, what it gives on the program's own platform, where a
-// chord with Alt gives no character; otherwise the typed character as its one byte in the
-// locale's encoding. A character that takes more than one byte there is offered as an
-// unprintable byte, which no field accepts.
+// What a key press offers the operand fields' key filter.
+// - nothing (the key bypasses the filter and keeps its usual effect): a navigation or editing
+//   key, with any modifier and whatever text the window system sends with it, and a key with
+//   no text;
+// - '\0', which the field discards, the key's effect with it: any chord with Alt;
+// - a chord with Ctrl: the control character it gives on the program's own platform, else '\0';
+// - otherwise the typed character as its one byte in the locale's encoding; one that takes more
+//   bytes there is offered as an unprintable byte, which no field accepts.
 std::optional<char> OfferedCharacter(const QKeyEvent& Event);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <QLibraryInfo>
@@ -86,148 +87,123 @@ class WindowSystems : public ::testing::Test {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-TEST_F(WindowSystems, XThenWaylandAndOneLineNamingBothWhereNeitherCanStart) {
-  using Folders = std::vector<std::filesystem::path>;
-  struct Case {
-    const char* name;
-    std::optional<std::string> display, wayland, runtime, chosen;
-    Folders plugins;
-    std::optional<std::string> platform;  // what QT_QPA_PLATFORM is afterwards
-    std::optional<std::string> problem;   // inside "no display to show the window on (...)"
-    // Inside the same words, once Qt has started on none of the platforms chosen for it.
-    std::optional<std::string> qtStartsNone;
-  };
-  std::string const runtime = runtime_.Path().string();
-  Folders const withWayland = {waylandAsInQt610_.Path()};
-  std::string const noPlugin = "DISPLAY is not set; Qt's Wayland plugin is not installed";
-  const Case cases[] = {
-      {"nothing set",
-       {},
-       {},
-       runtime,
-       {},
-       withWayland,
-       {},
-       "DISPLAY is not set; WAYLAND_DISPLAY is not set",
-       "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
-      {"a compositor alone",
-       {},
-       "wayland-7",
-       runtime,
-       {},
-       withWayland,
-       "wayland",
-       {},
-       "DISPLAY is not set; Qt cannot start on WAYLAND_DISPLAY=wayland-7"},
-      {"a compositor by path", {}, runtime + "/wayland-7", {}, {}, withWayland, "wayland", {}, {}},
-      {"an X server alone",
-       ":4999",
-       {},
-       runtime,
-       {},
-       withWayland,
-       "xcb",
-       {},
-       "cannot connect to DISPLAY=:4999; WAYLAND_DISPLAY is not set"},
-      {"an X server, then a compositor",
-       ":4999",
-       "wayland-7",
-       runtime,
-       {},
-       withWayland,
-       "xcb;wayland",
-       {},
-       "cannot connect to DISPLAY=:4999; Qt cannot start on WAYLAND_DISPLAY=wayland-7"},
-      {"an X server, then a compositor Qt has no plugin for",
-       ":4999",
-       "wayland-7",
-       runtime,
-       {},
-       {noPlugins_.Path()},
-       "xcb;wayland",
-       {},
-       "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed"},
-      {"the plugin in a later folder",
-       {},
-       "wayland-7",
-       runtime,
-       {},
-       {noPlugins_.Path(), waylandAsInQt610_.Path()},
-       "wayland",
-       {},
-       {}},
-      {"no plugin for Qt",
-       {},
-       "wayland-7",
-       runtime,
-       {},
-       {noPlugins_.Path()},
-       {},
-       noPlugin,
-       noPlugin},
-      {"no plugin folder",
-       {},
-       "wayland-7",
-       runtime,
-       {},
-       {runtime_.Path() / "none"},
-       {},
-       noPlugin,
-       {}},
-      {"another plugin under the Wayland plugin's name",
-       {},
-       "wayland-7",
-       runtime,
-       {},
-       {otherUnderWaylandName_.Path()},
-       {},
-       noPlugin,
-       {}},
-      {"a compositor that does not answer",
-       {},
-       "wayland-8",
-       runtime,
-       {},
-       withWayland,
-       {},
-       "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-8",
-       {}},
-      {"no runtime folder to find it in",
-       {},
-       "wayland-7",
-       {},
-       {},
-       withWayland,
-       {},
-       "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-7",
-       {}},
-      {"X chosen by the user",
-       {},
-       "wayland-7",
-       runtime,
-       "xcb",
-       withWayland,
-       "xcb",
-       "DISPLAY is not set",
-       {}},
-      {"another platform chosen", {}, {}, {}, "offscreen", withWayland, "offscreen", {}, {}},
-      {"Wayland chosen", ":4999", {}, {}, "wayland", {noPlugins_.Path()}, "wayland", {}, {}},
-  };
-  auto const inWords = [](const std::optional<std::string>& Why) {
-    return Why ? std::optional("no display to show the window on (" + *Why + ")") : std::nullopt;
-  };
-  for (const Case& each : cases) {
-    SetVariable("DISPLAY", each.display);
-    SetVariable("WAYLAND_DISPLAY", each.wayland);
-    SetVariable("XDG_RUNTIME_DIR", each.runtime);
-    SetVariable("QT_QPA_PLATFORM", each.chosen);
-    auto const plugins = [&each] { return each.plugins; };
-    EXPECT_EQ(platform::ChooseWindowSystem(plugins), inWords(each.problem)) << each.name;
-    EXPECT_EQ(Variable("QT_QPA_PLATFORM"), each.platform) << each.name;
-    if (each.qtStartsNone) {
-      EXPECT_EQ(platform::WhyNoDisplay(plugins), inWords(each.qtStartsNone)) << each.name;
+// The plugin folders a row hands over.
+enum class Plugins {
+  Wayland,                // Qt's Wayland plugin under the name Qt 6.10 and later give it
+  None,                   // a folder of none
+  NoneThenWayland,        // the plugin in a later folder
+  NoFolder,               // a folder that does not exist
+  OtherUnderWaylandName,  // another of Qt's plugins under the name earlier releases gave it
+};
+
+// Where WAYLAND_DISPLAY names the compositor.
+enum class Socket { ByName, ByPath };
+
+// One environment the program may start in. A null text is a variable not set, or no result.
+struct Row {
+  const char* name;
+  const char* display;
+  const char* wayland;
+  Socket socket;
+  bool runtime;  // XDG_RUNTIME_DIR names the folder of the compositor's socket
+  const char* chosen;
+  Plugins plugins;
+  const char* platform;      // what QT_QPA_PLATFORM is afterwards
+  const char* problem;       // inside "no display to show the window on (...)"
+  const char* qtStartsNone;  // inside the same words, once Qt has started on none of them
+};
+
+constexpr const char* NoPlugin = "DISPLAY is not set; Qt's Wayland plugin is not installed";
+
+constexpr Row Rows[] = {
+    {"NothingSet", nullptr, nullptr, Socket::ByName, true, nullptr, Plugins::Wayland, nullptr,
+     "DISPLAY is not set; WAYLAND_DISPLAY is not set",
+     "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
+    {"ACompositorAlone", nullptr, "wayland-7", Socket::ByName, true, nullptr, Plugins::Wayland,
+     "wayland", nullptr, "DISPLAY is not set; Qt cannot start on WAYLAND_DISPLAY=wayland-7"},
+    {"ACompositorByPath", nullptr, "wayland-7", Socket::ByPath, false, nullptr, Plugins::Wayland,
+     "wayland", nullptr, nullptr},
+    {"AnXServerAlone", ":4999", nullptr, Socket::ByName, true, nullptr, Plugins::Wayland, "xcb",
+     nullptr, "cannot connect to DISPLAY=:4999; WAYLAND_DISPLAY is not set"},
+    {"AnXServerThenACompositor", ":4999", "wayland-7", Socket::ByName, true, nullptr,
+     Plugins::Wayland, "xcb;wayland", nullptr,
+     "cannot connect to DISPLAY=:4999; Qt cannot start on WAYLAND_DISPLAY=wayland-7"},
+    {"AnXServerThenACompositorQtHasNoPluginFor", ":4999", "wayland-7", Socket::ByName, true,
+     nullptr, Plugins::None, "xcb;wayland", nullptr,
+     "cannot connect to DISPLAY=:4999; Qt's Wayland plugin is not installed"},
+    {"ThePluginInALaterFolder", nullptr, "wayland-7", Socket::ByName, true, nullptr,
+     Plugins::NoneThenWayland, "wayland", nullptr, nullptr},
+    {"NoPluginForQt", nullptr, "wayland-7", Socket::ByName, true, nullptr, Plugins::None, nullptr,
+     NoPlugin, NoPlugin},
+    {"NoPluginFolder", nullptr, "wayland-7", Socket::ByName, true, nullptr, Plugins::NoFolder,
+     nullptr, NoPlugin, nullptr},
+    {"AnotherPluginUnderTheWaylandPluginsName", nullptr, "wayland-7", Socket::ByName, true, nullptr,
+     Plugins::OtherUnderWaylandName, nullptr, NoPlugin, nullptr},
+    {"ACompositorThatDoesNotAnswer", nullptr, "wayland-8", Socket::ByName, true, nullptr,
+     Plugins::Wayland, nullptr, "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-8",
+     nullptr},
+    {"NoRuntimeFolderToFindItIn", nullptr, "wayland-7", Socket::ByName, false, nullptr,
+     Plugins::Wayland, nullptr, "DISPLAY is not set; cannot connect to WAYLAND_DISPLAY=wayland-7",
+     nullptr},
+    {"XChosenByTheUser", nullptr, "wayland-7", Socket::ByName, true, "xcb", Plugins::Wayland, "xcb",
+     "DISPLAY is not set", nullptr},
+    {"AnotherPlatformChosen", nullptr, nullptr, Socket::ByName, false, "offscreen",
+     Plugins::Wayland, "offscreen", nullptr, nullptr},
+    {"WaylandChosen", ":4999", nullptr, Socket::ByName, false, "wayland", Plugins::None, "wayland",
+     nullptr, nullptr},
+};
+
+// The row by its name, in the tests' names and their messages.
+void PrintTo(const Row& Printed, std::ostream* Out) { *Out << Printed.name; }
+
+std::optional<std::string> Text(const char* Value) {
+  return Value == nullptr ? std::nullopt : std::optional<std::string>(Value);
+}
+
+std::optional<std::string> InWords(const char* Why) {
+  if (Why == nullptr) return std::nullopt;
+  return "no display to show the window on (" + std::string(Why) + ")";
+}
+
+class WindowSystemChoice : public WindowSystems, public ::testing::WithParamInterface<Row> {
+ protected:
+  std::vector<std::filesystem::path> Folders(Plugins Kind) const {
+    switch (Kind) {
+      case Plugins::Wayland:
+        return {waylandAsInQt610_.Path()};
+      case Plugins::None:
+        return {noPlugins_.Path()};
+      case Plugins::NoneThenWayland:
+        return {noPlugins_.Path(), waylandAsInQt610_.Path()};
+      case Plugins::NoFolder:
+        return {runtime_.Path() / "none"};
+      case Plugins::OtherUnderWaylandName:
+        return {otherUnderWaylandName_.Path()};
     }
+    return {};
+  }
+};
+
+// X for Qt to try where DISPLAY is set, then the compositor; the compositor alone where it
+// answers and Qt has a plugin for it; otherwise one line naming what was tried.
+TEST_P(WindowSystemChoice, IsAsTheRowSays) {
+  const Row& row = GetParam();
+  std::string const runtime = runtime_.Path().string();
+  SetVariable("DISPLAY", Text(row.display));
+  SetVariable("WAYLAND_DISPLAY", row.socket == Socket::ByPath && row.wayland != nullptr
+                                     ? std::optional(runtime + "/" + row.wayland)
+                                     : Text(row.wayland));
+  SetVariable("XDG_RUNTIME_DIR", row.runtime ? std::optional(runtime) : std::nullopt);
+  SetVariable("QT_QPA_PLATFORM", Text(row.chosen));
+  auto const plugins = [this, &row] { return Folders(row.plugins); };
+  EXPECT_EQ(platform::ChooseWindowSystem(plugins), InWords(row.problem));
+  EXPECT_EQ(Variable("QT_QPA_PLATFORM"), Text(row.platform));
+  if (row.qtStartsNone != nullptr) {
+    EXPECT_EQ(platform::WhyNoDisplay(plugins), InWords(row.qtStartsNone));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowSystemChoice, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row>& Info) { return Info.param.name; });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <system_error>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,16 +51,72 @@ void ExhaustDescriptors() {
   }
 }
 
+// What the process ends with where a check inside it fails, so that the death test reports
+// it instead of the signal's default action passing for the one expected.
+enum Failure : int {
+  EndedByTheLoop = 0,
+  NotBlocked = 2,
+  NotPending = 3,
+  StillBlocked = 4,
+  NotEndedBySignal = 5,
+};
+
+// Whether the calling thread has Signal blocked.
+bool Blocked(int Signal) {
+  sigset_t mask;
+  sigemptyset(&mask);
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, Signal) == 1;
+}
+
+bool Pending(int Signal) {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  return sigismember(&pending, Signal) == 1;
+}
+
+constexpr int SessionEndSignals[] = {SIGTERM, SIGHUP};
+
+// Sends Signal to a process whose loop watches for the session's end, and ends with the
+// loop's exit code.
+[[noreturn]] void EndTheLoopBy(int Signal) {
+  platform::BlockSessionEndSignals();
+  if (!Blocked(SIGTERM) || !Blocked(SIGHUP)) _exit(NotBlocked);
+  int argc = 1;
+  char name[] = "session_end_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication const application(argc, argv);
+  platform::EndLoopOnSessionEnd(nullptr);
+  kill(getpid(), Signal);
+  if (!Pending(Signal)) _exit(NotPending);
+  _exit(QCoreApplication::exec());
+}
+
+// The signal, blocked from before the application exists, waits for the loop, which ends
+// with exit code 0 when it reads it.
+TEST(SessionEnd, TheSignalWaitsBlockedForTheLoopWhichEndsWithExitCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int signal : SessionEndSignals) {
+    EXPECT_EXIT(EndTheLoopBy(signal), ::testing::ExitedWithCode(EndedByTheLoop), "")
+        << strsignal(signal);
+  }
+}
+
+// Where no descriptor is left to watch them, the signals are unblocked again and end the
+// process as by default: blocked until then, unblocked after.
 TEST(SessionEnd, WithoutADescriptorTheSignalsStillEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int signal : {SIGTERM, SIGHUP}) {
+  for (int signal : SessionEndSignals) {
     EXPECT_EXIT(
         {
           platform::BlockSessionEndSignals();
+          if (!Blocked(SIGTERM) || !Blocked(SIGHUP)) _exit(NotBlocked);
           ExhaustDescriptors();
           platform::EndLoopOnSessionEnd(nullptr);
+          if (Blocked(SIGTERM) || Blocked(SIGHUP)) _exit(StillBlocked);
           kill(getpid(), signal);
-          _exit(0);
+          _exit(NotEndedBySignal);
         },
         ::testing::KilledBySignal(signal), "")
         << strsignal(signal);

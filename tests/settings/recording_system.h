@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "settings/system_calls.h"
 
@@ -35,13 +40,27 @@ class RecordingSystem : public settings::SystemCalls {
  public:
   void FailCall(std::size_t Index, int Error) { failures_[Index] = Error; }
   void FailEvery(std::string_view What, int Error) { everyFailure_[std::string(What)] = Error; }
+  // Has every read, write and kernel copy move at most Bytes, as a pipe, a signal or a
+  // network file system may: short counts the writer is to go on from.
+  void ShortenEvery(std::size_t Bytes) { most_ = Bytes; }
   const std::vector<Call>& Calls() const { return calls_; }
+  // Runs Then once, just before the first call of What on Name: the file system changing
+  // between two calls of the writer.
+  void BeforeFirst(std::string_view What, std::string_view Name, std::function<void()> Then) {
+    changes_.push_back({std::string(What), std::string(Name), std::move(Then)});
+  }
 
   void BeginTolerated() override { ++toleratedDepth_; }
   void EndTolerated() override { --toleratedDepth_; }
 
   int OpenAt(int Folder, const char* Name, int Flags, mode_t Mode) override {
     if (Failed("openat", Name)) return -1;
+    if (WouldWaitForAWriter(Folder, Name, Flags)) {
+      // The real call would wait for a writer that never comes, and the test with it.
+      ADD_FAILURE() << "openat " << Name << " waits for a writer on a pipe";
+      errno = ENXIO;
+      return -1;
+    }
     int const file = real_.OpenAt(Folder, Name, Flags, Mode);
     if (file >= 0) opened_[file] = {Name, (Flags & O_ACCMODE) != O_RDONLY};
     return file;
@@ -53,13 +72,13 @@ class RecordingSystem : public settings::SystemCalls {
     return failed ? -1 : result;
   }
   ssize_t ReadAt(int File, char* Buffer, std::size_t Size, off_t From) override {
-    return Failed("pread", File) ? -1 : real_.ReadAt(File, Buffer, Size, From);
+    return Failed("pread", File) ? -1 : real_.ReadAt(File, Buffer, Shortened(Size), From);
   }
   ssize_t Write(int File, const char* Bytes, std::size_t Size) override {
-    return Failed("write", File) ? -1 : real_.Write(File, Bytes, Size);
+    return Failed("write", File) ? -1 : real_.Write(File, Bytes, Shortened(Size));
   }
   ssize_t CopyRange(int In, off_t& From, int Out, std::size_t Size) override {
-    return Failed("copy_file_range", Out) ? -1 : real_.CopyRange(In, From, Out, Size);
+    return Failed("copy_file_range", Out) ? -1 : real_.CopyRange(In, From, Out, Shortened(Size));
   }
   int Sync(int File) override { return Failed("fsync", File) ? -1 : real_.Sync(File); }
   int Status(int File, struct stat& Status) override {
@@ -104,6 +123,11 @@ class RecordingSystem : public settings::SystemCalls {
   }
 
  private:
+  struct Change {
+    std::string what;
+    std::string name;
+    std::function<void()> run;
+  };
   struct Opened {
     std::string name;
     bool writing = false;
@@ -128,8 +152,25 @@ class RecordingSystem : public settings::SystemCalls {
     return Failed(Call{.what = What, .name = Name});
   }
 
+  std::size_t Shortened(std::size_t Size) const { return std::min(Size, most_); }
+
+  static bool WouldWaitForAWriter(int Folder, const char* Name, int Flags) {
+    struct stat status = {};
+    return (Flags & O_NONBLOCK) == 0 && (Flags & O_ACCMODE) == O_RDONLY &&
+           fstatat(Folder, Name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISFIFO(status.st_mode);
+  }
+
+  void ChangeBefore(const Call& Made) {
+    for (auto& change : changes_) {
+      if (change.run && change.what == Made.what && change.name == Made.name) {
+        std::exchange(change.run, nullptr)();
+      }
+    }
+  }
+
   // Records the call; whether it is to fail, with errno set then.
   bool Failed(Call Made) {
+    ChangeBefore(Made);
     std::optional<int> error;
     if (auto const every = everyFailure_.find(Made.what); every != everyFailure_.end()) {
       error = every->second;
@@ -148,5 +189,7 @@ class RecordingSystem : public settings::SystemCalls {
   std::map<std::size_t, int> failures_;
   std::map<std::string, int> everyFailure_;
   std::map<int, Opened> opened_;
+  std::vector<Change> changes_;
   int toleratedDepth_ = 0;
+  std::size_t most_ = static_cast<std::size_t>(-1);
 };

@@ -2,19 +2,27 @@
 // calls that make a write last.
 #include <dirent.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "recording_system.h"
+#include "settings/file_copy.h"
 #include "settings/profile_writer.h"
 #include "temporary_folder.h"
 
@@ -106,6 +114,8 @@ class Setting {
     if (!written && content == After()) return Outcome::NotLasting;
     return Outcome::Refused;
   }
+
+  const std::string& File() const { return file_; }
 
   // Whether the file is whole, the old one or the new one, with the old one's mode and owner.
   ::testing::AssertionResult Whole() const {
@@ -246,6 +256,179 @@ TEST(ProfileWriterSystemFailures, ACopyTheKernelCannotMakeGoesThroughABuffer) {
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const Call& Made) {
       return Made.what == "pread" && Made.name == "Config.ini";
     })) << error;
+  }
+}
+
+// The last call of What on Name in a write, by its place among the calls.
+std::optional<std::size_t> LastCall(const std::vector<Call>& Calls, std::string_view What,
+                                    std::string_view Name) {
+  for (std::size_t index = Calls.size(); index-- > 0;) {
+    if (Calls[index].what == What && Calls[index].name == Name) return index;
+  }
+  return std::nullopt;
+}
+
+// One error of one call, where the error decides whether the write is made.
+struct ErrorRow {
+  const char* call;
+  const char* name;  // the name the call is made on, or the descriptor was opened by
+  int error;
+  Outcome survives;
+  bool keepsTheOwner = true;  // the file's, else the writer's
+};
+
+// Which errors each call may return the write survives. The folder is flushed after the
+// rename: a file system that cannot flush folders (EINVAL) has nothing to lose, while a flush
+// that fails (EIO) leaves a rename a crash may undo. A folder the writer may not read cannot
+// be opened to be flushed. A replacement the system will not hand to the old file's owner
+// keeps the writer's own. A temporary name already taken is given up for another.
+constexpr ErrorRow ErrorRows[] = {
+    {"fsync", ".", EINVAL, Outcome::Written},
+    {"fsync", ".", EIO, Outcome::NotLasting},
+    {"fsync", ".", EROFS, Outcome::NotLasting},
+    {"openat", ".", EACCES, Outcome::Written},
+    {"openat", ".", EMFILE, Outcome::NotLasting},
+    {"fsync", LockedTemporary, EINVAL, Outcome::Refused},
+    {"fsync", LockedTemporary, EIO, Outcome::Refused},
+    {"fchown", LockedTemporary, EPERM, Outcome::Written, false},
+    {"fchown", LockedTemporary, EINVAL, Outcome::Written, false},
+    {"fchown", LockedTemporary, EIO, Outcome::Refused},
+    {"fchmod", LockedTemporary, EPERM, Outcome::Refused},
+    {"renameat", LockedTemporary, EBUSY, Outcome::Refused},
+    {"openat", "Config.ini", EACCES, Outcome::Refused},
+    {"openat", LockedTemporary, EEXIST, Outcome::Written},  // another name is taken
+    {"openat", LockedTemporary, EACCES, Outcome::Refused},
+    {"close", LockedTemporary, EIO, Outcome::Refused},
+    {"fstatat", "Config.ini", ENOENT, Outcome::Written},  // as if there were none yet
+    {"fstatat", "Config.ini", EACCES, Outcome::Refused},
+};
+
+TEST(ProfileWriterSystemFailures, EachErrorOfACallIsSurvivedOrReportedAsTheTableSays) {
+  for (const Scenario& kind : Scenarios) {
+    std::vector<Call> const calls = CallsOfAWrite(kind);
+    for (const ErrorRow& row : ErrorRows) {
+      std::string const name = std::string(kind.what) + ": " + row.call + " " + row.name +
+                               " fails with " + strerrorname_np(row.error);
+      std::optional<std::size_t> const index = LastCall(calls, row.call, row.name);
+      if (!index) {
+        // A new file takes no owner or mode of an old one.
+        std::string_view const call = row.call;
+        EXPECT_TRUE(!kind.existing && (call == "fchown" || call == "fchmod"))
+            << name << ": no such call";
+        continue;
+      }
+      Setting const setting(kind);
+      RecordingSystem system;
+      if (kind.kernelCopyError != 0) system.FailEvery("copy_file_range", kind.kernelCopyError);
+      system.FailCall(*index, row.error);
+      EXPECT_EQ(NameOf(setting.Write(system)), NameOf(row.survives)) << name;
+      if (row.keepsTheOwner) {
+        EXPECT_TRUE(setting.Whole()) << name;
+      }
+      EXPECT_TRUE(setting.NothingLeftBehind()) << name;
+    }
+  }
+}
+
+// The old file cut short after its change was found, before it is copied, whether the kernel
+// or a buffer copies it: the write is refused rather than save a mix of the old and the new.
+TEST(ProfileWriterSystemFailures, AFileThatShrinksWhileItIsCopiedIsRefused) {
+  for (const Scenario& kind : Scenarios) {
+    if (!kind.existing) continue;
+    constexpr off_t Cut = 5;
+    Setting const setting(kind);
+    RecordingSystem system;
+    if (kind.kernelCopyError != 0) system.FailEvery("copy_file_range", kind.kernelCopyError);
+    system.BeforeFirst("copy_file_range", LockedTemporary,
+                       [&] { truncate(setting.File().c_str(), Cut); });
+    EXPECT_EQ(NameOf(setting.Write(system)), NameOf(Outcome::Refused)) << kind.what;
+    EXPECT_EQ(ReadFile(setting.File()), std::string(Before).substr(0, Cut)) << kind.what;
+    EXPECT_TRUE(setting.NothingLeftBehind()) << kind.what;
+  }
+}
+
+// Reads, writes and kernel copies that each move a few bytes only are gone on from, in every
+// write: the file is written whole.
+TEST(ProfileWriterSystemFailures, ShortReadsWritesAndCopiesAreGoneOnFrom) {
+  constexpr std::size_t FewBytes = 3;
+  for (const Scenario& kind : Scenarios) {
+    Setting const setting(kind);
+    RecordingSystem system;
+    if (kind.kernelCopyError != 0) system.FailEvery("copy_file_range", kind.kernelCopyError);
+    system.ShortenEvery(FewBytes);
+    EXPECT_EQ(NameOf(setting.Write(system)), NameOf(Outcome::Written)) << kind.what;
+    EXPECT_TRUE(setting.Whole()) << kind.what;
+  }
+}
+
+// What may take Config.ini's place between the writer's look at it and its open: each is
+// refused at once, without waiting on it, and stays as it is.
+struct InPlace {
+  const char* what;
+  std::function<bool(const std::string&)> make;  // false where this system cannot make it
+  mode_t type;
+};
+
+bool MakeSocket(const std::string& Path) {
+  int const socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (Path.size() >= sizeof address.sun_path) return false;
+  std::copy(Path.begin(), Path.end(), address.sun_path);
+  bool const bound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(socket);
+  return bound;
+}
+
+TEST(ProfileWriterSystemFailures, WhatTakesTheFilesPlaceBeforeItIsOpenedIsRefused) {
+  InPlace const things[] = {
+      {"a FIFO", [](const std::string& Path) { return mkfifo(Path.c_str(), 0600) == 0; }, S_IFIFO},
+      {"a character device",
+       [](const std::string& Path) {
+         return mknod(Path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // as /dev/null
+       },
+       S_IFCHR},
+      {"a folder", [](const std::string& Path) { return mkdir(Path.c_str(), 0700) == 0; }, S_IFDIR},
+      {"a socket", MakeSocket, S_IFSOCK},
+  };
+  for (const InPlace& thing : things) {
+    TemporaryFolder const folder;
+    std::string const file = folder / "Config.ini";
+    WriteFile(file, std::string(Before));
+    bool made = true;
+    RecordingSystem system;
+    system.BeforeFirst("openat", "Config.ini", [&] {
+      unlink(file.c_str());
+      made = thing.make(file);
+    });
+    bool const written = WriteProfileString(system, file, "VALUE", "Edit1", "2");
+    if (!made) {
+      std::cout << "not tried, this system cannot make " << thing.what << "\n";
+      continue;
+    }
+    EXPECT_FALSE(written) << thing.what;
+    struct stat status = {};
+    EXPECT_EQ(lstat(file.c_str(), &status), 0) << thing.what;
+    EXPECT_EQ(status.st_mode & S_IFMT, thing.type) << thing.what << " was replaced";
+  }
+}
+
+// A write that takes none of the bytes sets no errno: it fails as a full disk, not with the
+// error an earlier call left behind.
+TEST(ProfileWriterSystemFailures, AWriteThatTakesNothingFailsAsAFullDisk) {
+  class TakingNothing : public RecordingSystem {
+   public:
+    ssize_t Write(int, const char*, std::size_t) override {
+      errno = EACCES;  // left by an earlier call
+      return 0;
+    }
+  };
+  TakingNothing system;
+  try {
+    settings::WriteAll(system, STDOUT_FILENO, "Edit1=2\n");
+    FAIL() << "no failure";
+  } catch (const std::system_error& failure) {
+    EXPECT_EQ(failure.code(), std::errc::no_space_on_device) << failure.what();
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,8 +12,8 @@
 #include "temporary_folder.h"
 
 // Locales of each kind of decimal separator, by the system's sources they are compiled from
-// (see compiled_locale.h): the comma, the point, and a separator of several bytes (Pashto's
-// U+066B), in whose place the program takes the point.
+// (the build compiles the same list: tests/CMakeLists.txt): the comma, the point, and a
+// separator of several bytes (Pashto's U+066B), in whose place the program takes the point.
 struct LocaleKind {
   const char* source;
   const char* radix;  // what the locale itself says
@@ -25,16 +27,35 @@ inline constexpr LocaleKind LocaleKinds[] = {
     {"ps_AF", "\xD9\xAB", '.', ','},
 };
 
-// Runs Checked(kind, name) under each kind of locale, compiled for the test into a folder of its
-// own and named by LC_ALL; a locale localedef could not build fails the test and is skipped.
+inline std::string LocaleName(const LocaleKind& Kind) {
+  return std::string(Kind.source) + ".UTF-8";
+}
+
+// The folder for LOCPATH that holds every kind of locale:
+// - the build's, where it holds them all (CachedLocaleFolder);
+// - else Fallback, where each is compiled now: a glibc release the build did not compile for,
+//   or a build that could not compile them.
+inline std::filesystem::path FolderWithEveryKind(const std::filesystem::path& Fallback) {
+  std::filesystem::path cached = CachedLocaleFolder();
+  bool const whole =
+      std::all_of(std::begin(LocaleKinds), std::end(LocaleKinds), [&](const LocaleKind& Kind) {
+        return std::filesystem::is_regular_file(cached / LocaleName(Kind) / "LC_CTYPE");
+      });
+  if (whole) return cached;
+  for (const LocaleKind& kind : LocaleKinds) CompileLocale(kind.source, Fallback, LocaleName(kind));
+  return Fallback;
+}
+
+// Runs Checked(kind, name) under each kind of locale, named by LC_ALL; a locale that is in
+// neither folder (localedef could not build it) fails the test and is skipped.
 template <typename Check>
 void UnderEachKindOfLocale(const Check& Checked) {
-  TemporaryFolder folder;
-  ScopedEnvironment path("LOCPATH", folder.Path().string());
+  TemporaryFolder fallback;
+  std::filesystem::path const folder = FolderWithEveryKind(fallback.Path());
+  ScopedEnvironment path("LOCPATH", folder.string());
   for (const LocaleKind& kind : LocaleKinds) {
-    std::string const name = std::string(kind.source) + ".UTF-8";
-    CompileLocale(kind.source, folder.Path(), name);
-    if (!std::filesystem::exists(folder.Path() / name)) {
+    std::string const name = LocaleName(kind);
+    if (!std::filesystem::exists(folder / name)) {
       ADD_FAILURE() << "localedef could not build " << name;
       continue;
     }
