@@ -28,8 +28,8 @@ bool WithinTheFrame(QPointF Corner, QPointF Point, QMargins Frame) {
          std::abs(Corner.y() - Point.y()) <= Frame.top() + Frame.bottom() + 1;
 }
 
-// The steps after the map: the first undoes the offset the map put on the place, the second
-// the one the window manager put on the first step's point.
+// The steps after the map: the first asks for the place again, the second undoes the offset
+// the window manager put on the first step's point.
 constexpr int LastStep = 2;
 
 bool Surrounds(QMargins Frame) {
@@ -118,6 +118,7 @@ void WindowPlacement::Observe(const platform::WindowView& View) {
   frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
   AskForClientSize();
   if (placeState_ == PlaceState::Settled || !IsALook(View)) return;
+  if (placeState_ == PlaceState::Stepped && View.followedRequest < awaited_) return;
   QPoint const outer = OuterCorner(View, *frame);
   if (placeState_ == PlaceState::Unplaced) {
     FirstLook(outer, *frame);
@@ -129,7 +130,7 @@ void WindowPlacement::Observe(const platform::WindowView& View) {
 QPointF WindowPlacement::Asked() const { return QPointF(place_) * system_.DevicePixelRatio(); }
 
 // The first look: at the place, placed by the window manager's own rules, or off by what a frame
-// explains, which the first step undoes.
+// explains, where the place is asked for again.
 void WindowPlacement::FirstLook(QPoint Outer, QMargins Frame) {
   bestOuter_ = Outer;
   bestAsked_ = Asked().toPoint();
@@ -137,14 +138,11 @@ void WindowPlacement::FirstLook(QPoint Outer, QMargins Frame) {
     placeState_ = PlaceState::Settled;
     return;
   }
-  lastAsked_ = bestAsked_;
-  Step(Outer);
+  Step(Asked());
 }
 
-// A look after a step: an outer corner where the step found it tells nothing yet (the answer
-// may still come, or the window manager read the point as before); a move is the answer.
+// The window manager's answer to a step: the look that followed its request.
 void WindowPlacement::LookAfterStep(QPoint Outer, QMargins Frame) {
-  if (Outer == outerAtStep_) return;
   bool const closer = Off(Outer, Asked()) < Off(bestOuter_, Asked());
   if (closer) {
     bestOuter_ = Outer;
@@ -153,26 +151,24 @@ void WindowPlacement::LookAfterStep(QPoint Outer, QMargins Frame) {
   if (WithinAPixel(Outer, Asked()) || !WithinTheFrame(Outer, Asked(), Frame)) {
     placeState_ = PlaceState::Settled;
   } else if (steps_ < LastStep) {
-    Step(Outer);
+    Step(Asked() - QPointF(Outer - lastAsked_));
   } else {
     placeState_ = PlaceState::Settled;
     if (!closer) AskFor(bestAsked_);
   }
 }
 
-// Asks for the place less the offset the window manager put on the point asked last.
-void WindowPlacement::Step(QPoint Outer) {
-  QPointF const offset = QPointF(Outer - lastAsked_);
+void WindowPlacement::Step(QPointF ScreenPoint) {
   ++steps_;
   placeState_ = PlaceState::Stepped;
-  outerAtStep_ = Outer;
-  lastAsked_ = AskFor(Asked() - offset);
+  lastAsked_ = AskFor(ScreenPoint);
 }
 
-// Asks for the 96-dpi point nearest a point on the screen; the screen point the request carries.
+// Asks for the 96-dpi point nearest a point on the screen, the answer awaited from then on; the
+// screen point the request carries.
 QPoint WindowPlacement::AskFor(QPointF ScreenPoint) {
   qreal const ratio = system_.DevicePixelRatio();
   QPoint const place = (ScreenPoint / ratio).toPoint();
-  system_.MoveOuterCorner(place);
+  awaited_ = system_.MoveOuterCorner(place);
   return (QPointF(place) * ratio).toPoint();
 }

@@ -24,23 +24,25 @@
 // it may place the frame only as it answers the size). O is the outer corner a look shows, P
 // the place, "a frame" the frame's width across and height down.
 //
-//   state     | look                                  | asks for                 | next
-//   ----------+---------------------------------------+--------------------------+----------
-//   Unplaced  | O within a screen pixel of P          |                          | Settled
-//   Unplaced  | O off by more than a frame (its rules)|                          | Settled
-//   Unplaced  | O off by no more than a frame         | P + (P - O)              | Stepped 1
-//   Stepped n | O where it was at step n              |                          | Stepped n
-//   Stepped n | O moved, within a pixel of P          |                          | Settled
-//   Stepped n | O moved more than a frame (the user's)|                          | Settled
-//   Stepped 1 | O moved, elsewhere                    | P - (O - step 1's point) | Stepped 2
-//   Stepped 2 | O moved, no closer than the best look | the best look's point    | Settled
-//   Stepped 2 | O moved, closer than every look       |                          | Settled
-//   Settled   | anything                              |                          | Settled
+//   state     | look                                    | asks for              | next
+//   ----------+-----------------------------------------+-----------------------+----------
+//   Unplaced  | O within a screen pixel of P            |                       | Settled
+//   Unplaced  | O off by more than a frame (its rules)  |                       | Settled
+//   Unplaced  | O off by no more than a frame           | P again               | Stepped 1
+//   Stepped n | its event came before step n's request  |                       | Stepped n
+//   Stepped n | O within a pixel of P                   |                       | Settled
+//   Stepped n | O off by more than a frame (the user's) |                       | Settled
+//   Stepped 1 | O elsewhere, moved or not: O1           | P - (O1 - P)          | Stepped 2
+//   Stepped 2 | O no closer than the best look          | the best look's point | Settled
+//   Stepped 2 | O closer than every look before         |                       | Settled
+//   Settled   | anything                                |                       | Settled
 //
-// - A step asks for P less the offset the window manager put on the point asked last: where it
-//   reads a later request as it read the first, the step lands on P.
-// - An unmoved outer corner after a step is no answer: a view that came before the request
-//   was handled looks the same.
+// - The first step asks for P as before the map: a window manager that applies the gravity only
+//   after the map puts the window there at once, in one move.
+// - The second asks for P less the offset the window manager put on P: where it reads every
+//   request alike, it lands on P.
+// - A look is a step's answer once its event followed the step's request; one from before looks
+//   like an answer that leaves the window where it was (a synthetic ConfigureNotify, ICCCM).
 // - At most three places are asked for after the map; settled, or with no answer, the
 //   placement asks for no place again, whatever the window manager does.
 class WindowPlacement {
@@ -59,7 +61,8 @@ class WindowPlacement {
   QSize ClientSize() const;
 
   // What the window system shows now.
-  // - needs: the views in the order the window system showed them;
+  // - needs: the views in the order the window system showed them, each with the last request
+  //   it followed;
   // - does: a new frame asks for the client size it leaves; a look moves the place's state on
   //   by the table above.
   void Observe(const platform::WindowView& View);
@@ -71,7 +74,7 @@ class WindowPlacement {
   bool IsALook(const platform::WindowView& View) const;
   void FirstLook(QPoint Outer, QMargins Frame);
   void LookAfterStep(QPoint Outer, QMargins Frame);
-  void Step(QPoint Outer);
+  void Step(QPointF ScreenPoint);
   QPoint AskFor(QPointF ScreenPoint);
   QPointF Asked() const;
   void AskForClientSize();
@@ -85,12 +88,12 @@ class WindowPlacement {
   QMarginsF frame_;
 
   // The place's state, in screen pixels: the steps taken, the point the last one asked for and
-  // the outer corner it was taken at, and the look closest to the place with the point that
-  // brought it.
+  // the number of its request, and the look closest to the place with the point that brought
+  // it.
   PlaceState placeState_ = PlaceState::Unplaced;
   int steps_ = 0;
   QPoint lastAsked_;
-  QPoint outerAtStep_;
+  platform::RequestNumber awaited_ = 0;
   QPoint bestOuter_;
   QPoint bestAsked_;
 };

@@ -119,7 +119,7 @@ class MarkerFilter : public QAbstractNativeEventFilter {
 struct Case {
   const char* name;
   std::optional<StandInScript> windowManager;
-  // The configure requests with a place the window makes, all told.
+  // The configure requests with a place the window makes, all told: all after the map.
   int moves;
   // Whether the outer corner ends within a pixel of the place (the window manager honours a
   // move after the map); where it cannot, it ends no further off than where the window manager
@@ -153,26 +153,27 @@ const Case Cases[] = {
      StandInScript{Frame::ClientBorder, PointMeans::OuterCorner, PointMeans::OuterCorner, false}, 0,
      true, true, true, std::nullopt, false, ClientBorderWidth},
     // The client area put at the point as the window is mapped, NorthWest gravity after: the
-    // step that undoes the frame's offset puts the outer corner that far past the place, and the
-    // second, derived from that, brings it there.
+    // place asked for again brings it there, in one move.
     {"client_area_at_the_point_as_it_maps",
-     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::OuterCorner, true}, 2, true,
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::OuterCorner, true}, 1, true,
      true, true, ReportedExtents, true, 0},
-    // Window managers that read every point the same way, other than the window asks: one step.
+    // Window managers that read every point the same way, other than the window asks: the place
+    // asked for again leaves the window where it is, and the step derived from that brings it
+    // there.
     {"client_area_at_the_point_always",
-     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::ClientArea, true}, 1, true,
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::ClientArea, true}, 2, true,
      true, true, ReportedExtents, true, 0},
     {"client_area_at_the_point_plus_the_side_border",
      StandInScript{Frame::Reported, PointMeans::ClientAreaPlusTheSide,
                    PointMeans::ClientAreaPlusTheSide, true},
-     1, true, true, true, ReportedExtents, true, 0},
+     2, true, true, true, ReportedExtents, true, 0},
     {"caption_bar_on_the_left_and_the_client_area_at_the_point",
-     StandInScript{Frame::LeftCaption, PointMeans::ClientArea, PointMeans::ClientArea, true}, 1,
+     StandInScript{Frame::LeftCaption, PointMeans::ClientArea, PointMeans::ClientArea, true}, 2,
      true, true, true, LeftCaptionExtents, true, 0},
     {"frame_window_at_the_point_and_its_border_outside",
      StandInScript{Frame::BorderedWindow, PointMeans::FrameWindowInside,
                    PointMeans::FrameWindowInside, false},
-     1, true, true, true, std::nullopt, true, FrameWindowBorder},
+     2, true, true, true, std::nullopt, true, FrameWindowBorder},
     // The frame placed only after the map, as the window manager answers the size: until then
     // the client area is where the window was created, at the point, the frame outside it. A
     // request with a place it would read by the window's bottom edge, the frame's whole height
@@ -427,18 +428,33 @@ TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
     }
   }
 
-  // The requests the window manager was sent: at most one with a place, in screen pixels, and
+  // The requests the window manager was sent: the moves, the first for the place itself, and
   // each size with the hints that fix it and keep the outer corner.
   if (windowManager_) {
-    int moves = 0;
+    std::vector<QPoint> moves;
     for (const ConfigureRequest& request : windowManager_->RequestsOf(client_)) {
-      if (request.Moves()) ++moves;
+      if (request.Moves()) moves.push_back(request.point);
       if (request.Resizes()) {
         ASSERT_TRUE(request.hints);
         EXPECT_TRUE(NorthWestAndFixed(*request.hints, request.size));
       }
     }
-    EXPECT_EQ(moves, row.moves);
+    EXPECT_EQ(static_cast<int>(moves.size()), row.moves);
+    std::printf("moves after the map %zu\n", moves.size());
+    if (!moves.empty()) {
+      EXPECT_EQ(moves.front(), asked);
+    }
+  }
+
+  // No jump: from where the window manager first put the window, it moved at most once, to
+  // the place.
+  if (windowManager_) {
+    std::vector<QPoint> const corners = windowManager_->CornersOf(client_);
+    ASSERT_FALSE(corners.empty());
+    EXPECT_LE(corners.size(), 2U) << ::testing::PrintToString(corners);
+    if (corners.size() == 2) {
+      EXPECT_LE(Off(corners.back(), asked), 1) << ::testing::PrintToString(corners);
+    }
   }
 }
 

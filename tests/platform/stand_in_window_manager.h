@@ -179,6 +179,13 @@ class StandInWindowManager {
     return found == frameReportRequests_.end() ? std::vector<FrameReportRequest>{} : found->second;
   }
 
+  // The outer corners it put the window and its frame at, in order, each once until it moved.
+  std::vector<QPoint> CornersOf(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = corners_.find(Window);
+    return found == corners_.end() ? std::vector<QPoint>{} : found->second;
+  }
+
   // Whether it has yet to finish framing a window it was asked to map.
   bool Framing() const {
     std::lock_guard lock(mutex_);
@@ -422,7 +429,12 @@ class StandInWindowManager {
 
   // Puts the window and its frame where Managed says, and tells a framed window where its
   // client area is on the screen, as a window manager does (a synthetic ConfigureNotify).
-  void Place(xcb_window_t Window, const Client& Managed) const {
+  void Place(xcb_window_t Window, const Client& Managed) {
+    {
+      std::lock_guard lock(mutex_);
+      std::vector<QPoint>& corners = corners_[Window];
+      if (corners.empty() || corners.back() != Managed.outer) corners.push_back(Managed.outer);
+    }
     auto const value = [](int Number) { return static_cast<std::uint32_t>(Number); };
     if (Managed.frame == XCB_WINDOW_NONE) {
       std::uint32_t const values[] = {value(Managed.outer.x()), value(Managed.outer.y()),
@@ -546,6 +558,7 @@ class StandInWindowManager {
   std::map<xcb_window_t, std::vector<ConfigureRequest>> requests_;
   std::map<xcb_window_t, Client> managed_;
   std::map<xcb_window_t, std::vector<FrameReportRequest>> frameReportRequests_;
+  std::map<xcb_window_t, std::vector<QPoint>> corners_;
   std::optional<LateFraming> late_;
   std::thread thread_;
 };
