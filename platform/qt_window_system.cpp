@@ -47,14 +47,14 @@ QtWindowSystem::~QtWindowSystem() {
 // Before the native window exists, Qt's frame-inclusive position: it asks with NorthWest gravity
 // as it creates the window. After, the request is the X server's own, a position alone, which the
 // window manager takes by the gravity Qt gave: Qt would send it with a size and a place of its
-// own reckoning.
-void QtWindowSystem::MoveOuterCorner(QPoint Place) {
+// own reckoning. Only the X server's own request has a number.
+RequestNumber QtWindowSystem::MoveOuterCorner(QPoint Place) {
   if (!x11_ || window_.internalWinId() == 0) {
     window_.move(Place);
-    return;
+    return 0;
   }
   QPoint const screen = (QPointF(Place) * DevicePixelRatio()).toPoint();
-  x11_->MoveCorner(screen);
+  return x11_->MoveCorner(screen);
 }
 
 // Before the native window exists, the fixed size Qt creates it with. After, on X, a size alone

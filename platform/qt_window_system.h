@@ -26,6 +26,8 @@ class X11Window;
 //   elsewhere at the show, once the platform knows its frame, and at Qt's own (exposed, moved,
 //   resized).
 // Waits: never to send; on X, for the X server where X11Window says so.
+// Numbers: on X, the X server's sequence numbers on Qt's connection (a move's, the one a view's
+//   event followed); elsewhere none: every view follows every request.
 class QtWindowSystem final : public QObject,
                              public WindowSystem,
                              private QAbstractNativeEventFilter {
@@ -35,7 +37,7 @@ class QtWindowSystem final : public QObject,
   QtWindowSystem(QWidget& Window, ViewSink Sink);
   ~QtWindowSystem() override;
 
-  void MoveOuterCorner(QPoint Place) override;
+  RequestNumber MoveOuterCorner(QPoint Place) override;
   void ResizeClient(QSize Size) override;
   qreal DevicePixelRatio() const override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <QMargins>
@@ -9,10 +11,19 @@
 
 namespace platform {
 
+// The number the window system gives each of the program's requests, rising in the order it
+// handles them.
+using RequestNumber = std::uint64_t;
+// A view that follows every request: where the window system tells no numbers (off X).
+constexpr RequestNumber EveryRequest = std::numeric_limits<RequestNumber>::max();
+
 // What the window system shows of the window at one moment, in screen pixels: read whenever it
 // tells of a change (the window mapped, reparented, moved or resized, its frame window moved or
 // resized, the window manager's frame report changed).
 struct WindowView {
+  // The last of the program's requests the window system had handled when it told of the
+  // change this view was read at: no later request can have brought what the view shows.
+  RequestNumber followedRequest = EveryRequest;
   // The client area on the screen; its place is unknown where the window system keeps it to
   // itself (Wayland).
   QRect client;
@@ -45,8 +56,9 @@ class WindowSystem {
   WindowSystem& operator=(const WindowSystem&) = delete;
   virtual ~WindowSystem() = default;
 
-  // Asks for the window's outer corner, frame included, at Place (NorthWest gravity).
-  virtual void MoveOuterCorner(QPoint Place) = 0;
+  // Asks for the window's outer corner, frame included, at Place (NorthWest gravity); the
+  // request's number (0 where it has none: every view follows it).
+  virtual RequestNumber MoveOuterCorner(QPoint Place) = 0;
   // Asks for the client area's size. The size asked for last is held here, and only here:
   // asking for it again asks nothing.
   virtual void ResizeClient(QSize Size) = 0;

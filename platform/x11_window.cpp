@@ -133,8 +133,8 @@ void X11Window::TakeScreen(int Number, const xcb_screen_t& Screen) {
   screen_ = QSize(Screen.width_in_pixels, Screen.height_in_pixels);
 }
 
-void X11Window::MoveCorner(QPoint Place) const {
-  Configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, Place.x(), Place.y());
+RequestNumber X11Window::MoveCorner(QPoint Place) const {
+  return Configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, Place.x(), Place.y());
 }
 
 // The hints go first: a size range in between would change some frames (a resize grip). Of the
@@ -157,11 +157,12 @@ void X11Window::Resize(QSize Size) const {
 }
 
 // A configure request of the window's own: the values in the order of the mask's bits.
-void X11Window::Configure(std::uint16_t Mask, int First, int Second) const {
+RequestNumber X11Window::Configure(std::uint16_t Mask, int First, int Second) const {
   std::array<std::uint32_t, 2> const values = {static_cast<std::uint32_t>(First),
                                                static_cast<std::uint32_t>(Second)};
-  xcb_configure_window(connection_, client_, Mask, values.data());
+  xcb_void_cookie_t const request = xcb_configure_window(connection_, client_, Mask, values.data());
   xcb_flush(connection_);
+  return request.sequence;
 }
 
 void X11Window::RequestFrameReport() {
@@ -210,6 +211,7 @@ WindowView X11Window::View() {
                                 : std::optional(AskWhere(connection_, frame_, root_));
 
   WindowView view;
+  view.followedRequest = changeFollowed_;
   view.screen = screen_;
   auto const state = Owned(xcb_get_window_attributes_reply(connection_, stateCookie, nullptr));
   view.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -267,6 +269,7 @@ std::optional<std::string_view> X11Window::ChangeIn(const void* Event) {
       break;
   }
   if (change == nullptr) return std::nullopt;
+  changeFollowed_ = event.full_sequence;
   return change;
 }
 

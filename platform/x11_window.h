@@ -41,22 +41,24 @@ class X11Window {
   bool Following() const;
 
   // Needs: Follow. Does: asks for the outer corner alone; the window manager takes it by the
-  // window's gravity.
-  void MoveCorner(QPoint Place) const;
+  // window's gravity. Returns the request's sequence number on the connection.
+  RequestNumber MoveCorner(QPoint Place) const;
   // Needs: Follow. Does: tells the window manager the fixed size (WM_NORMAL_HINTS: minimum =
   //   maximum = Size, NorthWest gravity, the position flags Qt wrote kept, nothing else of
   //   Qt's), then asks for that size alone. Waits: one round trip, for the hints Qt wrote.
   void Resize(QSize Size) const;
 
-  // Needs: Follow. Does: what the window system shows now (WindowView). Waits: one round trip,
-  // every request sent before any reply is read. Fails: an empty part where the server
-  // answers nothing for it.
+  // Needs: Follow. Does: what the window system shows now (WindowView), as following the
+  //   request the event of the last change told of followed. Waits: one round trip, every request
+  //   sent before any reply is read. Fails: an empty part where the server answers nothing for it.
   WindowView View();
 
   // Does: the change an X event (an xcb_generic_event_t) tells of for the window or its frame
   //   window ("map", "configure", "reparent", "frame map", "frame configure", "frame
-  //   reparent", "frame report"); at a reparenting, follows the new frame window. Waits: at a
-  //   reparenting, one round trip for each level of the window tree up to the frame window.
+  //   reparent", "frame report"), and keeps the sequence number of the last request the
+  //   server had handled as it sent the event; at a reparenting, follows the new frame
+  //   window. Waits: at a reparenting, one round trip for each level of the window tree up
+  //   to the frame window.
   // Fails: nullopt for any other event, and before Follow.
   std::optional<std::string_view> ChangeIn(const void* Event);
 
@@ -66,7 +68,7 @@ class X11Window {
   void TakeScreen(int Number, const xcb_screen_t& Screen);
   void RequestFrameReport();
   void FollowFrameWindow();
-  void Configure(std::uint16_t Mask, int First, int Second) const;
+  RequestNumber Configure(std::uint16_t Mask, int First, int Second) const;
   const char* Named(std::uint32_t Window, const char* OfClient, const char* OfFrame) const;
 
   xcb_connection_t* connection_;
@@ -78,6 +80,8 @@ class X11Window {
   std::uint32_t root_ = 0;
   QSize screen_;
   std::uint32_t frame_ = 0;  // the window's ancestor right below the root, if not the window
+  // The last request the server had handled as it sent the event of the last change told of.
+  RequestNumber changeFollowed_ = 0;
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 # Records, under each window manager at hand, what the window is shown at its start, into
 # tests/window/wm_sequences/NAME.txt for the placement's unit table:
 #   bash scripts/record-wm-sequences.sh [NAME...]     (default: every one below)
-# Each runs on a private Xvfb of its own. Window managers that are not installed are skipped
-# (fluxbox, icewm and jwm are not among the test packages).
+# Each runs on a private Xvfb of its own. Window managers that are not installed are skipped,
+# and the Debian packages that bring them are named with the command that installs them:
+# fluxbox, icewm and jwm are not among the test packages (scripts/setup.sh test), though
+# Debian 12 and 13 both have them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build --preset default --target record_wm_sequence >/dev/null
@@ -43,15 +45,31 @@ record() {
   wait 2>/dev/null || true
 }
 
+# The Debian package of each command a recording runs.
+declare -A packages=(
+  [openbox]=openbox [metacity]=metacity [twm]=twm [i3]=i3-wm [fluxbox]=fluxbox [icewm]=icewm
+  [jwm]=jwm [xprop]=x11-utils
+)
+
+# The commands a recording needs that are not installed.
+missing_commands() {
+  local name=$1 manager=${managers[$1]}
+  if [[ $manager != "-" ]] && ! command -v "${manager%% *}" >/dev/null; then echo "${manager%% *}"; fi
+  if [[ $name == *xft_dpi_144 ]] && ! command -v xprop >/dev/null; then echo xprop; fi
+}
+
+to_install=()
 for name in "${@:-${!managers[@]}}"; do
-  if [[ ${managers[$name]} != "-" ]] && ! command -v "${managers[$name]%% *}" >/dev/null; then
-    echo "$name: not installed, skipped" >&2
-    continue
-  fi
-  if [[ $name == *xft_dpi_144 ]] && ! command -v xprop >/dev/null; then
-    echo "$name: xprop (package x11-utils) sets the resource, not installed: skipped" >&2
+  mapfile -t missing < <(missing_commands "$name")
+  if ((${#missing[@]} > 0)); then
+    echo "$name: skipped, ${missing[*]} not installed" >&2
+    for command in "${missing[@]}"; do to_install+=("${packages[$command]}"); done
     continue
   fi
   record "$name"
   echo "$name: $out/$name.txt" >&2
 done
+if ((${#to_install[@]} > 0)); then
+  mapfile -t to_install < <(printf '%s\n' "${to_install[@]}" | sort -u)
+  echo "to record those too: sudo apt-get install ${to_install[*]}, then run this again" >&2
+fi

@@ -15,6 +15,23 @@ bool WithinAPixel(QPointF Seen, QPointF Expected) {
   return std::abs(Seen.x() - Expected.x()) <= 1 && std::abs(Seen.y() - Expected.y()) <= 1;
 }
 
+// How far a corner is from a point: the larger of the two distances.
+qreal Off(QPointF Corner, QPointF Point) {
+  return std::max(std::abs(Corner.x() - Point.x()), std::abs(Corner.y() - Point.y()));
+}
+
+// Off by no more than the frame is wide and high: what a window manager that reads the point
+// another way than the window asks makes of it. Further off, it placed the window by its own
+// rules, or the user moved it.
+bool WithinTheFrame(QPointF Corner, QPointF Point, QMargins Frame) {
+  return std::abs(Corner.x() - Point.x()) <= Frame.left() + Frame.right() + 1 &&
+         std::abs(Corner.y() - Point.y()) <= Frame.top() + Frame.bottom() + 1;
+}
+
+// The steps after the map: the first asks for the place again, the second undoes the offset
+// the window manager put on the first step's point.
+constexpr int LastStep = 2;
+
 bool Surrounds(QMargins Frame) {
   return Frame.left() >= 0 && Frame.top() >= 0 && Frame.right() >= 0 && Frame.bottom() >= 0;
 }
@@ -89,6 +106,14 @@ std::optional<QMargins> WindowPlacement::FrameIn(const platform::WindowView& Vie
   return frame;
 }
 
+// A look: the mapped, framed window, its place known and its client area at the size asked
+// for last, in screen pixels. Before it has that size the window manager has yet to answer the
+// size request, and may place the frame only as it does.
+bool WindowPlacement::IsALook(const platform::WindowView& View) const {
+  QSize const asked = (QSizeF(ClientSize()) * system_.DevicePixelRatio()).toSize();
+  return View.viewable && View.placeKnown && View.client.size() == asked;
+}
+
 void WindowPlacement::Observe(const platform::WindowView& View) {
   if (!View.frameKnown) {
     frameKnown_ = false;
@@ -100,19 +125,58 @@ void WindowPlacement::Observe(const platform::WindowView& View) {
   frameKnown_ = true;
   frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
   AskForClientSize();
-  if (!placeSettled_ && View.viewable && View.placeKnown) SettlePlace(View, *frame);
+  if (placeState_ == PlaceState::Settled || !IsALook(View)) return;
+  if (placeState_ == PlaceState::Stepped && View.followedRequest < awaited_) return;
+  QPoint const outer = OuterCorner(View, *frame);
+  if (placeState_ == PlaceState::Unplaced) {
+    FirstLook(outer, *frame);
+  } else {
+    LookAfterStep(outer, *frame);
+  }
 }
 
-// The first look at the mapped, framed window: at its place, or with its client area where the
-// outer corner was asked for, as a window manager that read the first request as the client
-// area's place puts it. Then the place is asked for once more, in the same terms: a configure
-// request the window manager applies the window's gravity to, which puts the outer corner there,
-// or, read as the first was, leaves the window where it is. Anywhere else the window manager has
-// yet to place the window, or places it by its own rules.
-void WindowPlacement::SettlePlace(const platform::WindowView& View, QMargins Frame) {
-  QPointF const asked = QPointF(place_) * system_.DevicePixelRatio();
-  bool const atThePlace = WithinAPixel(OuterCorner(View, Frame), asked);
-  if (!atThePlace && !WithinAPixel(View.client.topLeft(), asked)) return;
-  placeSettled_ = true;
-  if (!atThePlace) system_.MoveOuterCorner(place_);
+QPointF WindowPlacement::Asked() const { return QPointF(place_) * system_.DevicePixelRatio(); }
+
+// The first look: at the place, placed by the window manager's own rules, or off by what a frame
+// explains, where the place is asked for again.
+void WindowPlacement::FirstLook(QPoint Outer, QMargins Frame) {
+  bestOuter_ = Outer;
+  bestAsked_ = Asked().toPoint();
+  if (WithinAPixel(Outer, Asked()) || !WithinTheFrame(Outer, Asked(), Frame)) {
+    placeState_ = PlaceState::Settled;
+    return;
+  }
+  Step(Asked());
+}
+
+// The window manager's answer to a step: the look that followed its request.
+void WindowPlacement::LookAfterStep(QPoint Outer, QMargins Frame) {
+  bool const closer = Off(Outer, Asked()) < Off(bestOuter_, Asked());
+  if (closer) {
+    bestOuter_ = Outer;
+    bestAsked_ = lastAsked_;
+  }
+  if (WithinAPixel(Outer, Asked()) || !WithinTheFrame(Outer, Asked(), Frame)) {
+    placeState_ = PlaceState::Settled;
+  } else if (steps_ < LastStep) {
+    Step(Asked() - QPointF(Outer - lastAsked_));
+  } else {
+    placeState_ = PlaceState::Settled;
+    if (!closer) AskFor(bestAsked_);
+  }
+}
+
+void WindowPlacement::Step(QPointF ScreenPoint) {
+  ++steps_;
+  placeState_ = PlaceState::Stepped;
+  lastAsked_ = AskFor(ScreenPoint);
+}
+
+// Asks for the 96-dpi point nearest a point on the screen, the answer awaited from then on; the
+// screen point the request carries.
+QPoint WindowPlacement::AskFor(QPointF ScreenPoint) {
+  qreal const ratio = system_.DevicePixelRatio();
+  QPoint const place = (ScreenPoint / ratio).toPoint();
+  awaited_ = system_.MoveOuterCorner(place);
+  return (QPointF(place) * ratio).toPoint();
 }

@@ -23,12 +23,32 @@
 // client area is what the mode needs and the outer height the mode's: no frame drawn around the
 // window can then leave an empty strip in it.
 //
-// The frame is taken as it arrives, from what the window system shows; the window manager keeps
-// the corner where it was asked (NorthWest gravity) as the client area changes height. The place
-// is asked for again at most once, and only where the window manager put the client area at the
-// place with the frame outside it; whatever it makes of that request, the window ends no
-// further off than the first request put it. A window placed anywhere else (by the window
-// manager's rules, on its way to the place, or by the user) keeps its place.
+// The place. A look is a view of the mapped window with its frame, its place known and its
+// client area at the size asked for last (until then the window manager is still arranging it:
+// it may place the frame only as it answers the size). O is the outer corner a look shows, P
+// the place, "a frame" the frame's width across and height down.
+//
+//   state     | look                                    | asks for              | next
+//   ----------+-----------------------------------------+-----------------------+----------
+//   Unplaced  | O within a screen pixel of P            |                       | Settled
+//   Unplaced  | O off by more than a frame (its rules)  |                       | Settled
+//   Unplaced  | O off by no more than a frame           | P again               | Stepped 1
+//   Stepped n | its event came before step n's request  |                       | Stepped n
+//   Stepped n | O within a pixel of P                   |                       | Settled
+//   Stepped n | O off by more than a frame (the user's) |                       | Settled
+//   Stepped 1 | O elsewhere, moved or not: O1           | P - (O1 - P)          | Stepped 2
+//   Stepped 2 | O no closer than the best look          | the best look's point | Settled
+//   Stepped 2 | O closer than every look before         |                       | Settled
+//   Settled   | anything                                |                       | Settled
+//
+// - The first step asks for P as before the map: a window manager that applies the gravity only
+//   after the map puts the window there at once, in one move.
+// - The second asks for P less the offset the window manager put on P: where it reads every
+//   request alike, it lands on P.
+// - A look is a step's answer once its event followed the step's request; one from before looks
+//   like an answer that leaves the window where it was (a synthetic ConfigureNotify, ICCCM).
+// - At most three places are asked for after the map; settled, or with no answer, the
+//   placement asks for no place again, whatever the window manager does.
 class WindowPlacement {
  public:
   WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);
@@ -45,13 +65,23 @@ class WindowPlacement {
   int OuterHeight() const;
   QSize ClientSize() const;
 
-  // What the window system shows now: a new frame gives the client height, and a place off by
-  // what the view explains is corrected, once.
+  // What the window system shows now.
+  // - needs: the views in the order the window system showed them, each with the last request
+  //   it followed;
+  // - does: a new frame asks for the client size it leaves; a look moves the place's state on
+  //   by the table above.
   void Observe(const platform::WindowView& View);
 
  private:
+  enum class PlaceState { Unplaced, Stepped, Settled };
+
   std::optional<QMargins> FrameIn(const platform::WindowView& View) const;
-  void SettlePlace(const platform::WindowView& View, QMargins Frame);
+  bool IsALook(const platform::WindowView& View) const;
+  void FirstLook(QPoint Outer, QMargins Frame);
+  void LookAfterStep(QPoint Outer, QMargins Frame);
+  void Step(QPointF ScreenPoint);
+  QPoint AskFor(QPointF ScreenPoint);
+  QPointF Asked() const;
   void AskForClientSize();
   qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
 
@@ -62,7 +92,16 @@ class WindowPlacement {
   int neededClientHeight_ = 0;
   QMarginsF frame_;
   // False while the window system shows a frame of a size it keeps to itself.
+  // False while the window system shows a frame of a size it keeps to itself.
   bool frameKnown_ = true;
-  // Once the window is seen at its place, or corrected, its place is never asked for again.
-  bool placeSettled_ = false;
+
+  // The place's state, in screen pixels: the steps taken, the point the last one asked for and
+  // the number of its request, and the look closest to the place with the point that brought
+  // it.
+  PlaceState placeState_ = PlaceState::Unplaced;
+  int steps_ = 0;
+  QPoint lastAsked_;
+  platform::RequestNumber awaited_ = 0;
+  QPoint bestOuter_;
+  QPoint bestAsked_;
 };

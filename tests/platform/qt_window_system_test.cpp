@@ -119,10 +119,11 @@ class MarkerFilter : public QAbstractNativeEventFilter {
 struct Case {
   const char* name;
   std::optional<StandInScript> windowManager;
-  // The configure requests with a place the window makes, all told.
+  // The configure requests with a place the window makes, all told: all after the map.
   int moves;
-  // Whether the outer corner ends within a pixel of the place; where it cannot, it ends no
-  // further off than where the window manager put it as it mapped it.
+  // Whether the outer corner ends within a pixel of the place (the window manager honours a
+  // move after the map); where it cannot, it ends no further off than where the window manager
+  // put it as it mapped it. Either way no further off than a bare Qt window.
   bool reachesThePlace;
   // Whether the window manager answers the window's size requests (so that Qt takes the size
   // asked for and its own limits follow), and whether it then keeps the window at that size.
@@ -152,17 +153,49 @@ const Case Cases[] = {
      StandInScript{Frame::ClientBorder, PointMeans::OuterCorner, PointMeans::OuterCorner, false}, 0,
      true, true, true, std::nullopt, false, ClientBorderWidth},
     // The client area put at the point as the window is mapped, NorthWest gravity after: the
-    // place asked for once more brings the outer corner there.
+    // place asked for again brings it there, in one move.
     {"client_area_at_the_point_as_it_maps",
      StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::OuterCorner, true}, 1, true,
      true, true, ReportedExtents, true, 0},
-    // The client area put at the point whenever asked, or the request ignored: the window stays
-    // where the map put it.
+    // Window managers that read every point the same way, other than the window asks: the place
+    // asked for again leaves the window where it is, and the step derived from that brings it
+    // there.
     {"client_area_at_the_point_always",
-     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::ClientArea, true}, 1, false,
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::ClientArea, true}, 2, true,
      true, true, ReportedExtents, true, 0},
+    {"client_area_at_the_point_plus_the_side_border",
+     StandInScript{Frame::Reported, PointMeans::ClientAreaPlusTheSide,
+                   PointMeans::ClientAreaPlusTheSide, true},
+     2, true, true, true, ReportedExtents, true, 0},
+    {"caption_bar_on_the_left_and_the_client_area_at_the_point",
+     StandInScript{Frame::LeftCaption, PointMeans::ClientArea, PointMeans::ClientArea, true}, 2,
+     true, true, true, LeftCaptionExtents, true, 0},
+    {"frame_window_at_the_point_and_its_border_outside",
+     StandInScript{Frame::BorderedWindow, PointMeans::FrameWindowInside,
+                   PointMeans::FrameWindowInside, false},
+     2, true, true, true, std::nullopt, true, FrameWindowBorder},
+    // The frame placed only after the map, as the window manager answers the size: until then
+    // the client area is where the window was created, at the point, the frame outside it. A
+    // request with a place it would read by the window's bottom edge, the frame's whole height
+    // too high: none is made.
+    {"edge_frame_placed_after_the_map",
+     StandInScript{Frame::Edge, PointMeans::OuterCorner, PointMeans::BottomEdge, false, false,
+                   Late::PlacesTheFrame},
+     0, true, true, true, std::nullopt, true, EdgeBorder},
+    // Right at the map, and a later point read as the client area's: nothing asks for one.
+    {"places_right_then_moves_on_a_later_request",
+     StandInScript{Frame::Reported, PointMeans::OuterCorner, PointMeans::ClientArea, true}, 0, true,
+     true, true, ReportedExtents, true, 0},
+    // Reparented into a frame window of another size, mapped in the right one later: the first
+    // is no frame, and no size is asked for it.
+    {"frame_window_of_another_size_before_the_map",
+     StandInScript{Frame::BorderedWindow, PointMeans::OuterCorner, PointMeans::OuterCorner, false,
+                   false, Late::Maps},
+     0, true, true, true, std::nullopt, true, FrameWindowBorder},
+    // Requests ignored once mapped, the size asked for too: the window manager never answers
+    // the size, and the window stays where the map put it.
     {"requests_ignored_once_mapped",
-     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::Nothing, true}, 1, false,
+     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::Nothing, true}, 0, false,
      false, false, ReportedExtents, true, 0},
     // A size of the window manager's own is never made the window's: its hints keep the size
     // asked for.
@@ -213,20 +246,44 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
   // manager has handled them and Qt the events they brought, and a round of that brought the
   // window no new view.
   ::testing::AssertionResult Settle() {
+    return SettleWhile(*markers_, client_, [this] { return views_.size(); });
+  }
+
+  // The same for any window, with what shows a change in a round of it: until a round has
+  // brought none, and the window manager has framed the window whole.
+  template <typename Progress>
+  ::testing::AssertionResult SettleWhile(MarkerFilter& Markers, xcb_window_t Window,
+                                         Progress Seen) {
     auto const deadline = std::chrono::steady_clock::now() + WaitLimit;
     for (;;) {
-      std::size_t const before = views_.size();
+      auto const before = Seen();
       QtRoundTrip();
       if (windowManager_ && !windowManager_->Sync(WaitLimit))
         return ::testing::AssertionFailure() << "the window manager did not answer";
-      if (!MarkerPassedThroughQt())
+      if (!MarkerPassedThroughQt(Markers, Window))
         return ::testing::AssertionFailure() << "Qt did not see the test's marker";
-      if (views_.size() == before) break;
+      if (Seen() == before && !(windowManager_ && windowManager_->Framing())) break;
       if (std::chrono::steady_clock::now() > deadline)
         return ::testing::AssertionFailure() << "the window never came to rest";
     }
     QtRoundTrip();
     return ::testing::AssertionSuccess();
+  }
+
+  // Where a bare Qt window comes to under the same window manager, asked the same way: moved,
+  // frame included, to the place before it is shown.
+  std::optional<QPoint> BareWindowCorner() {
+    QWidget bare;
+    bare.resize(ClientWidth, Compact.outerHeight);
+    bare.move(Place);
+    bare.show();
+    auto const window = static_cast<xcb_window_t>(bare.winId());
+    MarkerFilter markers(window, Atom("_TEST_MARKER"));
+    QCoreApplication::instance()->installNativeEventFilter(&markers);
+    bool const settled = SettleWhile(markers, window, [&] { return OnScreen(window).corner; });
+    QCoreApplication::instance()->removeNativeEventFilter(&markers);
+    if (!settled) return std::nullopt;
+    return OnScreen(window).corner;
   }
 
   // The X server has taken whatever Qt's connection sent before.
@@ -238,19 +295,19 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
 
   // Changes a property of the window's, and lets Qt handle events until it sees the change: by
   // then it has handled every event the X server had for it before.
-  bool MarkerPassedThroughQt() {
-    ++markers_->awaited;
-    auto const count = static_cast<std::uint32_t>(markers_->awaited);
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, client_, Atom("_TEST_MARKER"),
+  bool MarkerPassedThroughQt(MarkerFilter& Markers, xcb_window_t Window) {
+    ++Markers.awaited;
+    auto const count = static_cast<std::uint32_t>(Markers.awaited);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, Atom("_TEST_MARKER"),
                         XCB_ATOM_INTEGER, 32, 1, &count);
     xcb_flush(connection_);
     QEventLoop loop;
-    markers_->loop = &loop;
+    Markers.loop = &loop;
     QTimer::singleShot(WaitLimit, &loop, &QEventLoop::quit);
-    if (markers_->seen < markers_->awaited) loop.exec();
-    markers_->loop = nullptr;
+    if (Markers.seen < Markers.awaited) loop.exec();
+    Markers.loop = nullptr;
     QCoreApplication::processEvents();
-    return markers_->seen >= markers_->awaited;
+    return Markers.seen >= Markers.awaited;
   }
 
   void SetMode(const Mode& To) {
@@ -263,8 +320,9 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     QPoint corner;
     int height;
   };
-  Outer OnScreen() const {
-    xcb_window_t outermost = client_;
+  Outer OnScreen() const { return OnScreen(client_); }
+  Outer OnScreen(xcb_window_t Window) const {
+    xcb_window_t outermost = Window;
     for (;;) {
       xcb_query_tree_reply_t* const tree =
           xcb_query_tree_reply(connection_, xcb_query_tree(connection_, outermost), nullptr);
@@ -324,6 +382,36 @@ TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
     std::optional<QPoint> const atMap = windowManager_->OuterCornerAtMap(client_);
     ASSERT_TRUE(atMap);
     EXPECT_LE(Off(corner, asked), Off(*atMap, asked));
+    std::optional<QPoint> const bare = BareWindowCorner();
+    ASSERT_TRUE(bare) << "the bare window never came to rest";
+    EXPECT_LE(Off(corner, asked), Off(*bare, asked))
+        << "the window at " << ::testing::PrintToString(corner) << ", a bare one at "
+        << ::testing::PrintToString(*bare);
+    std::printf("outer corner %d,%d, a bare window's %d,%d\n", corner.x(), corner.y(), bare->x(),
+                bare->y());
+  }
+
+  // The request for the frame report, where the window manager says it answers one: on the
+  // screen's root (the stand-in hears no other) and before the map.
+  if (windowManager_) {
+    std::vector<FrameReportRequest> const received = windowManager_->FrameReportRequestsOf(client_);
+    bool const answers =
+        row.windowManager->answersFrameRequest && (row.windowManager->frame == Frame::Reported ||
+                                                   row.windowManager->frame == Frame::LeftCaption);
+    ASSERT_EQ(received.size(), answers ? 1U : 0U);
+    if (answers) {
+      EXPECT_TRUE(received.front().beforeTheMap);
+    }
+  }
+
+  // The sizes asked of the window manager at the start: the one the frame leaves, never one
+  // for a frame not yet around the window.
+  if (windowManager_) {
+    for (const ConfigureRequest& request : windowManager_->RequestsOf(client_)) {
+      if (request.Resizes()) {
+        EXPECT_EQ(request.size, ScreenPixels(placement_->ClientSize()));
+      }
+    }
   }
 
   for (const Mode& mode : {Compact, Expanded, Compact}) {
@@ -340,21 +428,33 @@ TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
     }
   }
 
-  // The requests the window manager was sent: at most one with a place, in screen pixels, and
+  // The requests the window manager was sent: the moves, the first for the place itself, and
   // each size with the hints that fix it and keep the outer corner.
   if (windowManager_) {
-    int moves = 0;
+    std::vector<QPoint> moves;
     for (const ConfigureRequest& request : windowManager_->RequestsOf(client_)) {
-      if (request.Moves()) {
-        ++moves;
-        EXPECT_EQ(request.point, asked);
-      }
+      if (request.Moves()) moves.push_back(request.point);
       if (request.Resizes()) {
         ASSERT_TRUE(request.hints);
         EXPECT_TRUE(NorthWestAndFixed(*request.hints, request.size));
       }
     }
-    EXPECT_EQ(moves, row.moves);
+    EXPECT_EQ(static_cast<int>(moves.size()), row.moves);
+    std::printf("moves after the map %zu\n", moves.size());
+    if (!moves.empty()) {
+      EXPECT_EQ(moves.front(), asked);
+    }
+  }
+
+  // No jump: from where the window manager first put the window, it moved at most once, to
+  // the place.
+  if (windowManager_) {
+    std::vector<QPoint> const corners = windowManager_->CornersOf(client_);
+    ASSERT_FALSE(corners.empty());
+    EXPECT_LE(corners.size(), 2U) << ::testing::PrintToString(corners);
+    if (corners.size() == 2) {
+      EXPECT_LE(Off(corners.back(), asked), 1) << ::testing::PrintToString(corners);
+    }
   }
 }
 

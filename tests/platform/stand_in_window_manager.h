@@ -32,20 +32,49 @@ enum class Frame {
   BorderedWindow,
   // No frame window: an X border on the window itself.
   ClientBorder,
+  // A frame window with its caption bar on the left side, told of in _NET_FRAME_EXTENTS.
+  LeftCaption,
+  // A frame window that is an edge all round, with an X border, told of to nobody.
+  Edge,
 };
 constexpr QMargins ReportedExtents(3, 24, 5, 7);  // left, top, right, bottom
 constexpr int FrameWindowBorder = 2;
 constexpr int TitleBar = 25;
 constexpr int ClientBorderWidth = 1;
 constexpr int OwnSizeGrowth = 10;
+constexpr QMargins LeftCaptionExtents(18, 3, 3, 3);
+constexpr int EdgeWidth = 6;
+constexpr int EdgeBorder = 1;
 
 // An event's type, without the bit that marks an event sent by a client.
 constexpr std::uint8_t EventTypeMask = 0x7f;
 
 // What a point the window asks for means to the stand-in: where the outer corner of the window
 // and its frame goes (NorthWest gravity, as the window's hints ask), where the client area goes,
-// or nothing (the request is ignored, its size too).
-enum class PointMeans { OuterCorner, ClientArea, Nothing };
+// where the client area goes less the frame's side border (the client area at the point plus the
+// side border, the caption not counted), where the frame window goes inside its X border, where
+// the outer corner goes plus the frame's whole height (the frame that much higher: the window's
+// bottom edge kept where the unframed window's would be), or nothing (the request is ignored,
+// its size too).
+enum class PointMeans {
+  OuterCorner,
+  ClientArea,
+  ClientAreaPlusTheSide,
+  FrameWindowInside,
+  BottomEdge,
+  Nothing
+};
+
+// When the stand-in finishes framing a window, where not all at once as it is asked to map it.
+enum class Late {
+  No,
+  // Maps the window in its frame window at once, with the client area where the window was
+  // created, and puts the frame at its place only later.
+  PlacesTheFrame,
+  // Reparents the window at once into a frame window of another size, and maps it, in a frame
+  // of the right size, only later.
+  Maps,
+};
 
 struct StandInScript {
   Frame frame;
@@ -55,6 +84,15 @@ struct StandInScript {
   // Right after answering the window's first size request, gives the window a size of its own
   // (OwnSizeGrowth taller), as a window manager restoring a size it kept from before does.
   bool imposesItsOwnSize = false;
+  // The rest of the framing, where late, comes at the window's next configure request, or else
+  // at the second sync after the map request: by then the window has seen the frame half done.
+  Late late = Late::No;
+};
+
+// Where the stand-in received the window's request for its frame report: before or after it was
+// asked to map the window.
+struct FrameReportRequest {
+  bool beforeTheMap;
 };
 
 // A configure request the stand-in was sent, in screen pixels, with the window's
@@ -87,7 +125,7 @@ class StandInWindowManager {
         xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &redirect));
     managing_ = refused == nullptr;
     std::free(refused);
-    if (script_.frame == Frame::Reported) Announce();
+    if (Reports()) Announce();
     messenger_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, messenger_, root_, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -133,6 +171,27 @@ class StandInWindowManager {
     return found->second.outerAtMap;
   }
 
+  // The window's requests for its frame report, in the order they reached the stand-in: on its
+  // root, the screen's, since a message to another screen's root never reaches it.
+  std::vector<FrameReportRequest> FrameReportRequestsOf(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = frameReportRequests_.find(Window);
+    return found == frameReportRequests_.end() ? std::vector<FrameReportRequest>{} : found->second;
+  }
+
+  // The outer corners it put the window and its frame at, in order, each once until it moved.
+  std::vector<QPoint> CornersOf(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = corners_.find(Window);
+    return found == corners_.end() ? std::vector<QPoint>{} : found->second;
+  }
+
+  // Whether it has yet to finish framing a window it was asked to map.
+  bool Framing() const {
+    std::lock_guard lock(mutex_);
+    return late_.has_value();
+  }
+
  private:
   static constexpr std::uint32_t Stop = 0;
 
@@ -145,7 +204,18 @@ class StandInWindowManager {
     bool resized = false;  // by a request of the window's
   };
 
+  // The rest of the framing of a window, where late: its window, and the syncs to wait at most.
+  struct LateFraming {
+    xcb_window_t window;
+    int syncsLeft;
+  };
+  static constexpr int SyncsBeforeLateFraming = 2;
+
   xcb_atom_t Atom(std::string_view Name) const { return InternedAtom(connection_, Name); }
+
+  bool Reports() const {
+    return script_.frame == Frame::Reported || script_.frame == Frame::LeftCaption;
+  }
 
   // Says which of the standard's features it has: the frame report, and the request for it
   // where it answers one.
@@ -201,16 +271,23 @@ class StandInWindowManager {
   bool Answer(const xcb_client_message_event_t& Message) {
     if (Message.window == messenger_) {
       if (Message.data.data32[0] == Stop) return false;
+      CountSyncForLateFraming();
       RoundTrip(connection_);
       {
         std::lock_guard lock(mutex_);
         syncsHandled_ = Message.data.data32[0];
       }
       synced_.notify_all();
-    } else if (Message.type == requestFrameExtents_ && script_.frame == Frame::Reported &&
-               script_.answersFrameRequest) {
-      Report(Message.window);
-      xcb_flush(connection_);
+    } else if (Message.type == requestFrameExtents_) {
+      {
+        std::lock_guard lock(mutex_);
+        bool const mapped = managed_.contains(Message.window);
+        frameReportRequests_[Message.window].push_back({!mapped});
+      }
+      if (Reports() && script_.answersFrameRequest) {
+        Report(Message.window);
+        xcb_flush(connection_);
+      }
     }
     return true;
   }
@@ -225,24 +302,50 @@ class StandInWindowManager {
                 FrameWindowBorder};
       case Frame::ClientBorder:
         return {ClientBorderWidth, ClientBorderWidth, ClientBorderWidth, ClientBorderWidth};
+      case Frame::LeftCaption:
+        return LeftCaptionExtents;
+      case Frame::Edge: {
+        constexpr int edge = EdgeWidth + EdgeBorder;
+        return {edge, edge, edge, edge};
+      }
     }
     return {};
   }
 
-  int FrameBorder() const { return script_.frame == Frame::BorderedWindow ? FrameWindowBorder : 0; }
+  int FrameBorder() const {
+    switch (script_.frame) {
+      case Frame::BorderedWindow:
+        return FrameWindowBorder;
+      case Frame::Edge:
+        return EdgeBorder;
+      default:
+        return 0;
+    }
+  }
 
   // The outer corner a point stands for.
   QPoint OuterCorner(PointMeans Meaning, QPoint Point) const {
-    return Meaning == PointMeans::ClientArea ? Point - QPoint(Margins().left(), Margins().top())
-                                             : Point;
+    QMargins const margins = Margins();
+    switch (Meaning) {
+      case PointMeans::ClientArea:
+        return Point - QPoint(margins.left(), margins.top());
+      case PointMeans::ClientAreaPlusTheSide:
+        return Point + QPoint(0, margins.left() - margins.top());
+      case PointMeans::FrameWindowInside:
+        return Point - QPoint(FrameBorder(), FrameBorder());
+      case PointMeans::BottomEdge:
+        return Point - QPoint(0, margins.top() + margins.bottom());
+      default:
+        return Point;
+    }
   }
 
   // The frame report, in the standard's order: left, right, top, bottom.
   void Report(xcb_window_t Window) const {
-    std::uint32_t const extents[] = {static_cast<std::uint32_t>(ReportedExtents.left()),
-                                     static_cast<std::uint32_t>(ReportedExtents.right()),
-                                     static_cast<std::uint32_t>(ReportedExtents.top()),
-                                     static_cast<std::uint32_t>(ReportedExtents.bottom())};
+    QMargins const margins = Margins();
+    std::uint32_t const extents[] = {
+        static_cast<std::uint32_t>(margins.left()), static_cast<std::uint32_t>(margins.right()),
+        static_cast<std::uint32_t>(margins.top()), static_cast<std::uint32_t>(margins.bottom())};
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, frameExtents_,
                         XCB_ATOM_CARDINAL, 32, 4, extents);
   }
@@ -253,7 +356,8 @@ class StandInWindowManager {
     if (geometry == nullptr) return;
     Client managed;
     managed.size = QSize(geometry->width, geometry->height);
-    managed.outer = OuterCorner(script_.atMap, QPoint(geometry->x, geometry->y));
+    QPoint const created(geometry->x, geometry->y);
+    managed.outer = OuterCorner(script_.atMap, created);
     managed.outerAtMap = managed.outer;
     std::free(geometry);
     if (script_.frame == Frame::ClientBorder) {
@@ -261,13 +365,51 @@ class StandInWindowManager {
       xcb_configure_window(connection_, Window, XCB_CONFIG_WINDOW_BORDER_WIDTH, &border);
     } else {
       managed.frame = MakeFrameWindow(Window);
-      if (script_.frame == Frame::Reported) Report(Window);
+      if (Reports()) Report(Window);
     }
-    Place(Window, managed);
-    xcb_map_window(connection_, Window);
-    if (managed.frame != XCB_WINDOW_NONE) xcb_map_window(connection_, managed.frame);
+    if (script_.late == Late::No) {
+      Place(Window, managed);
+      MapFramed(Window, managed);
+    } else if (script_.late == Late::PlacesTheFrame) {
+      Client halfDone = managed;
+      halfDone.outer = OuterCorner(PointMeans::ClientArea, created);
+      Place(Window, halfDone);
+      MapFramed(Window, halfDone);
+    } else {
+      Client halfDone = managed;
+      halfDone.size += QSize(0, OwnSizeGrowth);
+      PlaceFrameWindow(halfDone);
+    }
     std::lock_guard lock(mutex_);
     managed_[Window] = managed;
+    if (script_.late != Late::No) late_ = LateFraming{Window, SyncsBeforeLateFraming};
+  }
+
+  void MapFramed(xcb_window_t Window, const Client& Managed) const {
+    xcb_map_window(connection_, Window);
+    if (Managed.frame != XCB_WINDOW_NONE) xcb_map_window(connection_, Managed.frame);
+  }
+
+  // The rest of the framing, where late: the frame at its place, and the window mapped in it.
+  void FinishLateFraming() {
+    std::unique_lock lock(mutex_);
+    if (!late_) return;
+    xcb_window_t const window = late_->window;
+    late_.reset();
+    Client const managed = managed_.at(window);
+    lock.unlock();
+    Place(window, managed);
+    if (script_.late == Late::Maps) MapFramed(window, managed);
+    xcb_flush(connection_);
+  }
+
+  void CountSyncForLateFraming() {
+    bool due = false;
+    {
+      std::lock_guard lock(mutex_);
+      due = late_ && --late_->syncsLeft == 0;
+    }
+    if (due) FinishLateFraming();
   }
 
   xcb_window_t MakeFrameWindow(xcb_window_t Window) const {
@@ -287,8 +429,12 @@ class StandInWindowManager {
 
   // Puts the window and its frame where Managed says, and tells a framed window where its
   // client area is on the screen, as a window manager does (a synthetic ConfigureNotify).
-  void Place(xcb_window_t Window, const Client& Managed) const {
-    QMargins const margins = Margins();
+  void Place(xcb_window_t Window, const Client& Managed) {
+    {
+      std::lock_guard lock(mutex_);
+      std::vector<QPoint>& corners = corners_[Window];
+      if (corners.empty() || corners.back() != Managed.outer) corners.push_back(Managed.outer);
+    }
     auto const value = [](int Number) { return static_cast<std::uint32_t>(Number); };
     if (Managed.frame == XCB_WINDOW_NONE) {
       std::uint32_t const values[] = {value(Managed.outer.x()), value(Managed.outer.y()),
@@ -298,21 +444,28 @@ class StandInWindowManager {
                                XCB_CONFIG_WINDOW_HEIGHT,
                            values);
     } else {
-      int const borders = 2 * FrameBorder();
-      std::uint32_t const frameValues[] = {
-          value(Managed.outer.x()), value(Managed.outer.y()),
-          value(Managed.size.width() + margins.left() + margins.right() - borders),
-          value(Managed.size.height() + margins.top() + margins.bottom() - borders)};
-      xcb_configure_window(connection_, Managed.frame,
-                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                               XCB_CONFIG_WINDOW_HEIGHT,
-                           frameValues);
+      PlaceFrameWindow(Managed);
       std::uint32_t const clientValues[] = {value(Managed.size.width()),
                                             value(Managed.size.height())};
       xcb_configure_window(connection_, Window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                            clientValues);
       TellClientArea(Window, Managed);
     }
+  }
+
+  // The frame window around a client area of Managed's size, its outer corner at Managed's.
+  void PlaceFrameWindow(const Client& Managed) const {
+    QMargins const margins = Margins();
+    auto const value = [](int Number) { return static_cast<std::uint32_t>(Number); };
+    int const borders = 2 * FrameBorder();
+    std::uint32_t const frameValues[] = {
+        value(Managed.outer.x()), value(Managed.outer.y()),
+        value(Managed.size.width() + margins.left() + margins.right() - borders),
+        value(Managed.size.height() + margins.top() + margins.bottom() - borders)};
+    xcb_configure_window(connection_, Managed.frame,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         frameValues);
   }
 
   void TellClientArea(xcb_window_t Window, const Client& Managed) const {
@@ -329,6 +482,12 @@ class StandInWindowManager {
   }
 
   void Configure(const xcb_configure_request_event_t& Request) {
+    bool lateFor = false;
+    {
+      std::lock_guard lock(mutex_);
+      lateFor = late_ && late_->window == Request.window;
+    }
+    if (lateFor) FinishLateFraming();
     ConfigureRequest const asked{Request.value_mask, QPoint(Request.x, Request.y),
                                  QSize(Request.width, Request.height), HintsOf(Request.window)};
     std::unique_lock lock(mutex_);
@@ -398,5 +557,8 @@ class StandInWindowManager {
   std::uint32_t syncsHandled_ = 0;
   std::map<xcb_window_t, std::vector<ConfigureRequest>> requests_;
   std::map<xcb_window_t, Client> managed_;
+  std::map<xcb_window_t, std::vector<FrameReportRequest>> frameReportRequests_;
+  std::map<xcb_window_t, std::vector<QPoint>> corners_;
+  std::optional<LateFraming> late_;
   std::thread thread_;
 };

@@ -24,12 +24,14 @@ constexpr int Compact = 128, CompactNeeds = 97;
 constexpr int Expanded = 208, ExpandedNeeds = 174;
 constexpr QSize Screen(1280, 1024);
 
-// A window system that writes down what it is asked, in 96-dpi pixels.
+// A window system that writes down what it is asked, in 96-dpi pixels, and numbers each
+// move from 1 on.
 class FakeWindowSystem : public WindowSystem {
  public:
   explicit FakeWindowSystem(qreal Scale) : scale_(Scale) {}
-  void MoveOuterCorner(QPoint To) override {
+  platform::RequestNumber MoveOuterCorner(QPoint To) override {
     requests.push_back("move " + std::to_string(To.x()) + "," + std::to_string(To.y()));
+    return ++moves_;
   }
   // A size asked for again is no request, as the window system's contract says.
   void ResizeClient(QSize Size) override {
@@ -45,6 +47,7 @@ class FakeWindowSystem : public WindowSystem {
  private:
   qreal scale_;
   std::optional<QSize> asked_;
+  platform::RequestNumber moves_ = 0;
 };
 
 // A placement as the window starts it: the place asked for and the compact mode set.
@@ -267,6 +270,13 @@ WindowView PlaceUnknown(WindowView View) {
   return View;
 }
 
+// The same view, read at an event that followed the window's request of that number (the
+// place asked for before the map is the first, each step's the next).
+WindowView Following(WindowView View, platform::RequestNumber Request) {
+  View.followedRequest = Request;
+  return View;
+}
+
 WindowView OnScreen(WindowView View, QSize Size) {
   View.screen = Size;
   return View;
@@ -285,6 +295,15 @@ const ViewsCase ViewsCases[] = {
     {"frame_window_not_yet_around_the_window",
      {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
      {}},
+    // A frame window around the window before the map, of a size the map changes: no frame.
+    {"frame_window_before_the_map",
+     {[] {
+        WindowView view = InFrameWindow({280, 174, 241, 128}, {279, 154, 243, 170}, 1);
+        view.viewable = false;
+        return view;
+      }(),
+      InFrameWindow({280, 174, 241, 105}, {279, 154, 243, 126}, 1)},
+     {"resize 241x105"}},
     {"absurd_reports_ignored",
      {Reported({279, 154, 241, 128}, {-5, 20, 1, 1}),
       Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
@@ -326,14 +345,47 @@ const ViewsCase ViewsCases[] = {
     {"a_pixel_right_of_the_place_then_moved_by_the_user",
      {Reported({281, 174, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
-    // The client area put at the place with the frame outside it: the place asked for once
-    // more, as it was first, never offset by the frame.
+    // The client area put at the place with the frame outside it, the gravity applied only to a
+    // later request: the place asked for again (the window's second move) brings the outer
+    // corner there, in one move. At the place, nothing more.
     {"client_area_put_at_the_place",
-     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({279, 154, 241, 107}, {1, 20, 1, 1})},
+     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1}),
+      Reported({500, 300, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107", "move 279,154"}},
+    // A view read at an event from before the step's request, the window where the map put it,
+    // is no answer, though an answer that leaves the window where it was looks the same.
+    {"a_view_from_before_the_answer_is_no_answer",
+     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}),
+      Following(Reported({279, 154, 241, 107}, {1, 20, 1, 1}), 1),
+      Following(Reported({280, 174, 241, 107}, {1, 20, 1, 1}), 2)},
+     {"resize 241x107", "move 279,154"}},
+    // Every point read as the client area's: the place asked for again leaves the window where
+    // it was, and the step derived from that brings it to the place.
+    {"the_place_read_as_the_client_areas_again",
+     {Reported({279, 154, 241, 107}, {1, 20, 1, 1}),
+      Following(Reported({279, 154, 241, 107}, {1, 20, 1, 1}), 2),
+      Following(Reported({280, 174, 241, 107}, {1, 20, 1, 1}), 3)},
+     {"resize 241x107", "move 279,154", "move 280,174"}},
     // A pixel below the place is at it.
     {"client_area_a_pixel_below_the_place",
      {Reported({279, 155, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 279,154"}},
+    // The client area at the place before the window has the size asked for: the window manager
+    // has yet to place the frame, which it does as it answers the size. No step.
+    {"no_look_before_the_size_asked_for",
+     {Reported({279, 154, 241, 128}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107"}},
+    // The first step comes closer, the second, derived from it, ends further off: the point of
+    // the best look is asked for again, and then nothing more, whatever the window manager does.
+    {"a_step_no_closer_goes_back_to_the_best",
+     {Reported({280, 184, 241, 107}, {1, 20, 1, 1}), Reported({280, 168, 241, 107}, {1, 20, 1, 1}),
+      Reported({280, 190, 241, 107}, {1, 20, 1, 1}), Reported({280, 170, 241, 107}, {1, 20, 1, 1})},
+     {"resize 241x107", "move 279,154", "move 279,160", "move 279,154"}},
+    // A step answered by a move further than the frame: the user's, or the window manager's
+    // own; kept.
+    {"moved_far_after_a_step",
+     {Reported({280, 184, 241, 107}, {1, 20, 1, 1}), Reported({600, 400, 241, 107}, {1, 20, 1, 1}),
+      Reported({280, 184, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107", "move 279,154"}},
 };
 
