@@ -158,9 +158,7 @@ class StandInWindowManager {
   }
 
   std::vector<ConfigureRequest> RequestsOf(xcb_window_t Window) const {
-    std::lock_guard lock(mutex_);
-    auto const found = requests_.find(Window);
-    return found == requests_.end() ? std::vector<ConfigureRequest>{} : found->second;
+    return RecordedFor(requests_, Window);
   }
 
   // Where it put the outer corner of the window and its frame as it mapped it.
@@ -174,17 +172,11 @@ class StandInWindowManager {
   // The window's requests for its frame report, in the order they reached the stand-in: on its
   // root, the screen's, since a message to another screen's root never reaches it.
   std::vector<FrameReportRequest> FrameReportRequestsOf(xcb_window_t Window) const {
-    std::lock_guard lock(mutex_);
-    auto const found = frameReportRequests_.find(Window);
-    return found == frameReportRequests_.end() ? std::vector<FrameReportRequest>{} : found->second;
+    return RecordedFor(frameReportRequests_, Window);
   }
 
   // The outer corners it put the window and its frame at, in order, each once until it moved.
-  std::vector<QPoint> CornersOf(xcb_window_t Window) const {
-    std::lock_guard lock(mutex_);
-    auto const found = corners_.find(Window);
-    return found == corners_.end() ? std::vector<QPoint>{} : found->second;
-  }
+  std::vector<QPoint> CornersOf(xcb_window_t Window) const { return RecordedFor(corners_, Window); }
 
   // Whether it has yet to finish framing a window it was asked to map.
   bool Framing() const {
@@ -194,6 +186,14 @@ class StandInWindowManager {
 
  private:
   static constexpr std::uint32_t Stop = 0;
+
+  // What the stand-in wrote down of Window in one of its records, a copy taken under the lock.
+  template <typename Record>
+  typename Record::mapped_type RecordedFor(const Record& Records, xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = Records.find(Window);
+    return found == Records.end() ? typename Record::mapped_type{} : found->second;
+  }
 
   // A window the stand-in has mapped: its frame window, if any, and where it is.
   struct Client {
