@@ -49,9 +49,6 @@ mounted=()
 
 step_prefix="chroot-test ($release): "
 source scripts/step.sh
-if [[ -n ${DRY_RUN:-} ]]; then
-  step() { echo "$step_prefix== $1: ${*:2}"; }
-fi
 
 # Processes the steps left running inside (an X server, a bus) would keep its mounts busy.
 stop_processes_inside() {

@@ -3,19 +3,24 @@
 # suite built with warnings as errors, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded fuzzing run of the number text and the settings text,
 # and the Debian package built twice, checked by lintian and compared byte for byte.
+# - DRY_RUN=1: each step named with its command, in order, and none run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh test
 
-cmake --preset default >/dev/null
-cmake --build --preset default
-bash scripts/lint.sh
-ctest --preset default -j2
+step_prefix="test: "
+source scripts/step.sh
+trap report_failed_step EXIT
 
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize
-ctest --preset sanitize -j2
+# A configure that goes well says nothing worth reading.
+quietly() { "$@" >/dev/null; }
 
-bash scripts/fuzz.sh
-
-bash scripts/reproducible.sh
+step "set up what the tests need" bash scripts/setup.sh test
+step "configure the default build" quietly cmake --preset default
+step "build the default build" cmake --build --preset default
+step "house style" bash scripts/lint.sh
+step "the default suite" ctest --preset default -j2
+step "configure the sanitizer build" quietly cmake --preset sanitize
+step "build the sanitizer build" cmake --build --preset sanitize
+step "the sanitizer suite" ctest --preset sanitize -j2
+step "fuzzing" bash scripts/fuzz.sh
+step "the reproducible package" bash scripts/reproducible.sh
