@@ -61,10 +61,13 @@ RequestNumber QtWindowSystem::MoveOuterCorner(QPoint Place) {
 // in the X server's own request, so that the window manager keeps the corner by the window's
 // gravity (Qt would send a place with it), the new fixed size told to the window manager first.
 void QtWindowSystem::ResizeClient(QSize Size) {
-  if (askedSize_ == Size) return;
+  // Off X the size is asked again where the platform gave the window another (Qt 6.8 on Wayland
+  // gives a full-screen window the screen's, and the compositor centres one that keeps its own).
+  if (askedSize_ == Size && (x11_ || window_.size() == Size)) return;
   askedSize_ = Size;
   if (!x11_ || window_.internalWinId() == 0) {
     window_.setFixedSize(Size);
+    window_.resize(Size);
     return;
   }
   x11_->Resize(ScreenPixels(Size, DevicePixelRatio()));

@@ -2,6 +2,8 @@
 // the X clients. The program runs as an X client there, the only way it keeps its place,
 // opacity and beep.
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -92,6 +94,26 @@ std::unique_ptr<ChildProcess> StartSessionBus(const TemporaryFolder& Runtime) {
           {"XDG_RUNTIME_DIR", Runtime.Path().string()}});
 }
 
+// One message of a Wayland protocol log (WAYLAND_DEBUG), whatever the library puts around it
+// (a time stamp, the queue's name): "-> xdg_surface@28.ack_configure(3)" for a request, or
+// "xdg_toplevel#29.configure(0, 0, array[0])" for an event; the object's id after "@" or "#".
+struct ProtocolMessage {
+  bool request = false;
+  std::string interface;
+  std::string object;  // the id
+  std::string name;
+  std::string arguments;
+};
+
+std::optional<ProtocolMessage> ReadProtocolMessage(const std::string& Line) {
+  std::regex const message(
+      R"((-> )?\b([A-Za-z_][A-Za-z0-9_]*)[@#]([0-9]+)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)\s*$)");
+  std::smatch found;
+  if (!std::regex_search(Line, found, message)) return std::nullopt;
+  return ProtocolMessage{found[1].matched, found[2].str(), found[3].str(), found[4].str(),
+                         found[5].str()};
+}
+
 // What a Wayland client's protocol log (WAYLAND_DEBUG=client) shows of its window: the
 // configurations the compositor sent, the requests to leave a state it imposed, and the size of
 // the window's geometry as last set (the client area, where Qt draws no frame).
@@ -100,45 +122,59 @@ struct ProtocolLog {
   int fullScreenRefusals = 0;
   int maximisedRefusals = 0;
   std::string windowGeometry;  // "W x H"
-  // The compositor has configured the window since its first frame (as it maps the window), the
-  // last configuration is acknowledged, and the compositor has answered the last refusal, if
-  // any, with a configuration.
+  // The last configuration is acknowledged, and the compositor has answered since the window's
+  // first frame and since its last refusal, if any: with a configuration, or with the callback
+  // of a frame or a round trip asked for then (it has read all the window sent before that, and
+  // sends what it answers to any of it before it draws or answers).
   bool settled = false;
 };
 
 ProtocolLog ReadProtocolLog(const std::string& Log) {
-  std::regex const configure(R"(\] xdg_toplevel@[0-9]+\.configure\()");
-  std::regex const geometry(
-      R"(-> xdg_surface@[0-9]+\.set_window_geometry\(-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)\))");
+  std::regex const size(R"(^-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)$)");
+  std::regex const newCallback(R"(new id wl_callback[@#]([0-9]+))");
   ProtocolLog read;
-  bool framed = false;
-  bool configuredSinceFramed = false;
   bool acknowledged = false;
-  bool answered = true;
+  // Positions in the log: of the first frame, of the last refusal, and of the last message the
+  // compositor is known to have read or answered.
+  std::optional<int> firstFrame;
+  int lastRefusal = -1;
+  int answered = -1;
+  std::map<std::string, int> callbacksAsked;  // by id, where asked for
   std::istringstream lines(Log);
   std::smatch found;
-  for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, configure)) {
+  int position = 0;
+  for (std::string line; std::getline(lines, line); ++position) {
+    std::optional<ProtocolMessage> const message = ReadProtocolMessage(line);
+    if (!message) continue;
+    auto const is = [&message](bool Request, const char* Interface, const char* Name) {
+      return message->request == Request && message->interface == Interface &&
+             message->name == Name;
+    };
+    if (is(false, "xdg_toplevel", "configure")) {
       ++read.configures;
-      configuredSinceFramed = framed;
       acknowledged = false;
-      answered = true;
-    } else if (line.find(".unset_fullscreen(") != std::string::npos) {
+      answered = position;
+    } else if (is(true, "xdg_toplevel", "unset_fullscreen")) {
       ++read.fullScreenRefusals;
-      answered = false;
-    } else if (line.find(".unset_maximized(") != std::string::npos) {
+      lastRefusal = position;
+    } else if (is(true, "xdg_toplevel", "unset_maximized")) {
       ++read.maximisedRefusals;
-      answered = false;
-    } else if (line.find(".ack_configure(") != std::string::npos) {
+      lastRefusal = position;
+    } else if (is(true, "xdg_surface", "ack_configure")) {
       acknowledged = true;
-    } else if (line.find("-> wl_surface@") != std::string::npos &&
-               line.find(".attach(wl_buffer@") != std::string::npos) {
-      framed = true;
-    } else if (std::regex_search(line, found, geometry)) {
+    } else if (is(true, "wl_surface", "frame") || is(true, "wl_surface", "attach")) {
+      if (!firstFrame) firstFrame = position;
+    } else if (is(true, "xdg_surface", "set_window_geometry") &&
+               std::regex_search(message->arguments, found, size)) {
       read.windowGeometry = found[1].str() + " x " + found[2].str();
+    } else if (is(false, "wl_callback", "done") && callbacksAsked.contains(message->object)) {
+      answered = std::max(answered, callbacksAsked[message->object]);
+    }
+    if (message->request && std::regex_search(message->arguments, found, newCallback)) {
+      callbacksAsked[found[1].str()] = position;
     }
   }
-  read.settled = configuredSinceFramed && acknowledged && answered;
+  read.settled = acknowledged && firstFrame && answered >= *firstFrame && answered >= lastRefusal;
   return read;
 }
 
