@@ -61,9 +61,7 @@ RequestNumber QtWindowSystem::MoveOuterCorner(QPoint Place) {
 // in the X server's own request, so that the window manager keeps the corner by the window's
 // gravity (Qt would send a place with it), the new fixed size told to the window manager first.
 void QtWindowSystem::ResizeClient(QSize Size) {
-  // Off X the size is asked again where the platform gave the window another (Qt 6.8 on Wayland
-  // gives a full-screen window the screen's, and the compositor centres one that keeps its own).
-  if (askedSize_ == Size && (x11_ || window_.size() == Size)) return;
+  if (askedSize_ == Size && !TakesItsSizeBack()) return;
   askedSize_ = Size;
   if (!x11_ || window_.internalWinId() == 0) {
     window_.setFixedSize(Size);
@@ -71,6 +69,13 @@ void QtWindowSystem::ResizeClient(QSize Size) {
     return;
   }
   x11_->Resize(ScreenPixels(Size, DevicePixelRatio()));
+}
+
+// Off X, a full-screen window the platform gave another size asks for its own again: Qt 6.8 on
+// Wayland gives it the screen's, while the protocol lets a full-screen window keep a smaller
+// size, which the compositor centres. A maximised window must take the size it is given.
+bool QtWindowSystem::TakesItsSizeBack() const {
+  return !x11_ && window_.isFullScreen() && window_.size() != askedSize_;
 }
 
 // Once Qt has taken the size asked for from the X server, Qt's own limits follow, so that the

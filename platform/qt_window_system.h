@@ -50,6 +50,7 @@ class QtWindowSystem final : public QObject,
   void BeforeFirstFrame();
   void Report(std::string_view Change);
   void FollowAskedSize();
+  bool TakesItsSizeBack() const;
   WindowView ViewFromQt() const;
 
   struct Step;
