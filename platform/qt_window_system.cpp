@@ -71,11 +71,12 @@ void QtWindowSystem::ResizeClient(QSize Size) {
   x11_->Resize(ScreenPixels(Size, DevicePixelRatio()));
 }
 
-// Off X, a full-screen window the platform gave another size asks for its own again: Qt 6.8 on
-// Wayland gives it the screen's, while the protocol lets a full-screen window keep a smaller
-// size, which the compositor centres. A maximised window must take the size it is given.
+// Off X, a window the platform gave another size asks for its own again, unless it is
+// maximised, which must take the size it is given. Qt 6.8 on Wayland gives a full-screen window
+// the screen's size, and keeps it while a compositor leaves a refusal unanswered; the protocol
+// lets a full-screen window keep a smaller size, which the compositor centres.
 bool QtWindowSystem::TakesItsSizeBack() const {
-  return !x11_ && window_.isFullScreen() && window_.size() != askedSize_;
+  return !x11_ && !window_.isMaximized() && window_.size() != askedSize_;
 }
 
 // Once Qt has taken the size asked for from the X server, Qt's own limits follow, so that the
