@@ -124,21 +124,27 @@ std::string FolderElements(FcStrList* Folders, const char* Element) {
   return elements;
 }
 
+// An edit of the family list that puts Family where Mode says, bound as Binding says.
+std::string FamilyEdit(const char* Mode, const char* Binding, const std::string& Family) {
+  return std::string(R"(    <edit name="family" mode=")") + Mode + R"(" binding=")" + Binding +
+         R"("><string>)" + Family + "</string></edit>\n";
+}
+
 // A configuration with the system's font and cache folders and one rule for Family: it binds
 // Strong to it strongly, after it, and Weak weakly, first of all or last.
 std::string ConfigurationText(const char* Family, const std::string& Strong,
                               const std::string& Weak, bool WeakFirst) {
   FcConfig* const system = FcConfigGetCurrent();
-  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-         "<fontconfig>\n" +
-         FolderElements(FcConfigGetFontDirs(system), "dir") +
+  return std::string(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+)") + FolderElements(FcConfigGetFontDirs(system), "dir") +
          FolderElements(FcConfigGetCacheDirs(system), "cachedir") +
-         "  <match target=\"pattern\">\n    <test name=\"family\"><string>" + Family +
-         "</string></test>\n"
-         "    <edit name=\"family\" mode=\"append\" binding=\"strong\"><string>" +
-         Strong + "</string></edit>\n    <edit name=\"family\" mode=\"" +
-         (WeakFirst ? "prepend_first" : "append_last") + "\" binding=\"weak\"><string>" + Weak +
-         "</string></edit>\n  </match>\n</fontconfig>\n";
+         R"(  <match target="pattern">
+    <test name="family"><string>)" +
+         Family + "</string></test>\n" + FamilyEdit("append", "strong", Strong) +
+         FamilyEdit(WeakFirst ? "prepend_first" : "append_last", "weak", Weak) +
+         "  </match>\n</fontconfig>\n";
 }
 
 // The configuration FONTCONFIG_FILE names, made the one in force while it lives; the system's
