@@ -164,8 +164,9 @@ TEST_F(WindowModes, EachModeNeedsTheClientAreaDownToItsLowestControl) {
 }
 
 // The heights of the two modes as designed, whatever the constants are named: the outer
-// heights, which the offscreen platform's frame of a few pixels leaves as they are, and the
-// client areas, the outer heights less that frame, down to the lowest control of the mode.
+// heights, which a frame of a few pixels leaves as they are, and the client areas, the outer
+// heights less the frame, and each needing the area down to its lowest control. Run with the
+// offscreen platform's frame and with none (CMakeLists.txt).
 TEST_F(WindowModes, EachModeHasItsDesignedOuterAndClientHeights) {
   struct ModeHeights {
     const char* mode;
@@ -180,9 +181,8 @@ TEST_F(WindowModes, EachModeHasItsDesignedOuterAndClientHeights) {
   for (const ModeHeights& mode : modes) {
     (form.get()->*mode.enter)(nullptr);
     int const frame = form->frameGeometry().height() - form->height();
-    ASSERT_GT(frame, 0) << "no frame around the client area";
-    EXPECT_EQ(form->Height(), mode.outer) << mode.mode;
-    EXPECT_EQ(form->height(), mode.outer - frame) << mode.mode;
+    EXPECT_EQ(form->Height(), mode.outer) << mode.mode << ", frame " << frame;
+    EXPECT_EQ(form->height(), mode.outer - frame) << mode.mode << ", frame " << frame;
     EXPECT_EQ(form->NeededClientHeight(), mode.needed) << mode.mode;
   }
 }
