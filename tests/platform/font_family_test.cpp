@@ -5,9 +5,11 @@
 #include "platform/font_family.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -15,6 +17,9 @@
 #include <QGuiApplication>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include "scoped_environment.h"
+#include "temporary_folder.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -24,6 +29,7 @@ namespace {
 // families (a serif and a fixed-pitch one), none of them installed here.
 const char* const MissingFamilies[] = {"MS Sans Serif", "Times New Roman", "Courier New"};
 const char* const InstalledFamilyPattern = "sans-serif";
+const char* const OtherInstalledFamilyPattern = "monospace";
 
 // The weights of the window's fonts.
 const struct {
@@ -102,6 +108,111 @@ TEST(FontFamily, AnInstalledFamilyStaysItself) {
   EXPECT_EQ(ResolvedFace(QFont(QString::fromStdString(installed))).family, installed);
 }
 
+// ---- Under a configuration of the test's own -------------------------------------------
+
+using Config = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
+
+std::string Text(const FcChar8* Value) { return reinterpret_cast<const char*>(Value); }
+
+// Each folder the configuration in force lists, of one kind, as elements of a configuration.
+std::string FolderElements(FcStrList* Folders, const char* Element) {
+  std::string elements;
+  while (FcChar8* const folder = FcStrListNext(Folders)) {
+    elements += std::string("  <") + Element + ">" + Text(folder) + "</" + Element + ">\n";
+  }
+  FcStrListDone(Folders);
+  return elements;
+}
+
+// An edit of the family list that puts Family where Mode says, bound as Binding says.
+std::string FamilyEdit(const char* Mode, const char* Binding, const std::string& Family) {
+  return std::string(R"(    <edit name="family" mode=")") + Mode + R"(" binding=")" + Binding +
+         R"("><string>)" + Family + "</string></edit>\n";
+}
+
+// A configuration with the system's font and cache folders and one rule for Family: it binds
+// Strong to it strongly, after it, and Weak weakly, first of all or last.
+std::string ConfigurationText(const char* Family, const std::string& Strong,
+                              const std::string& Weak, bool WeakFirst) {
+  FcConfig* const system = FcConfigGetCurrent();
+  return std::string(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+)") + FolderElements(FcConfigGetFontDirs(system), "dir") +
+         FolderElements(FcConfigGetCacheDirs(system), "cachedir") +
+         R"(  <match target="pattern">
+    <test name="family"><string>)" +
+         Family + "</string></test>\n" + FamilyEdit("append", "strong", Strong) +
+         FamilyEdit(WeakFirst ? "prepend_first" : "append_last", "weak", Weak) +
+         "  </match>\n</fontconfig>\n";
+}
+
+// The configuration FONTCONFIG_FILE names, made the one in force while it lives; the system's
+// is put back when it goes.
+class PrivateConfiguration {
+ public:
+  explicit PrivateConfiguration(const std::string& Text) {
+    WriteFile(file_, Text);
+    ScopedEnvironment const named("FONTCONFIG_FILE", file_);
+    config_.reset(FcInitLoadConfigAndFonts());
+    if (config_) FcConfigSetCurrent(config_.get());
+  }
+  ~PrivateConfiguration() { FcConfigSetCurrent(system_.get()); }
+  PrivateConfiguration(const PrivateConfiguration&) = delete;
+  PrivateConfiguration& operator=(const PrivateConfiguration&) = delete;
+
+  bool Loaded() const { return config_ != nullptr; }
+
+ private:
+  Config system_{FcConfigReference(nullptr), &FcConfigDestroy};
+  TemporaryFolder folder_;
+  std::string file_ = folder_ / "fonts.conf";
+  Config config_{nullptr, &FcConfigDestroy};
+};
+
+// The family of the face the application's fonts list under Family as one more name: the
+// family the toolkit gives Family's fonts; empty where there is none.
+std::string ResolvedFamily(const char* Family) {
+  FcFontSet* const application = FcConfigGetFonts(nullptr, FcSetApplication);
+  for (int index = 0; application != nullptr && index < application->nfont; ++index) {
+    FcChar8* name = nullptr;
+    for (int n = 0;
+         FcPatternGetString(application->fonts[index], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+      if (n > 0 && Text(name) == Family) {
+        FcPatternGetString(application->fonts[index], FC_FAMILY, 0, &name);
+        return Text(name);
+      }
+    }
+  }
+  return {};
+}
+
+// A missing family that the configuration binds an installed family to strongly and another
+// weakly resolves to the strong one, wherever the weak one stands in the list, as fontconfig's
+// own match does; the two installed families each take either part.
+TEST(FontFamily, AStrongAliasGoesBeforeAWeakDefault) {
+  std::string const first = MatchesBeforeResolving().at(InstalledFamilyPattern).family;
+  std::string const second = MatchesBeforeResolving().at(OtherInstalledFamilyPattern).family;
+  if (first.empty() || first == second) GTEST_SKIP() << "no two installed families";
+  const char* const family = MissingFamilies[0];
+  const struct {
+    const std::string& strong;
+    const std::string& weak;
+    bool weakFirst;
+  } rows[] = {
+      {first, second, false}, {first, second, true}, {second, first, false}, {second, first, true}};
+  for (const auto& row : rows) {
+    std::string const where =
+        "strong " + row.strong + ", weak " + row.weak + (row.weakFirst ? " first" : " last");
+    PrivateConfiguration const configuration(
+        ConfigurationText(family, row.strong, row.weak, row.weakFirst));
+    ASSERT_TRUE(configuration.Loaded()) << where;
+    EXPECT_EQ(FontconfigMatch(family).family, row.strong) << where << ": fontconfig's match";
+    platform::ResolveMissingFamilyAsFontconfigDoes(QString::fromLatin1(family));
+    EXPECT_EQ(ResolvedFamily(family), row.strong) << where;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +222,9 @@ int main(int argc, char** argv) {
           FontconfigMatch(PatternOf(family, weight.name));
     }
   }
-  MatchesBeforeResolving()[InstalledFamilyPattern] = FontconfigMatch(InstalledFamilyPattern);
+  for (const char* installed : {InstalledFamilyPattern, OtherInstalledFamilyPattern}) {
+    MatchesBeforeResolving()[installed] = FontconfigMatch(installed);
+  }
   for (const char* family : MissingFamilies) {
     platform::ResolveMissingFamilyAsFontconfigDoes(QString::fromLatin1(family));
   }

@@ -32,6 +32,7 @@ struct Call {
   bool tolerated = false;  // one the writer goes on without when it fails
   dev_t device = 0;        // the file a descriptor is of, for fsync
   ino_t inode = 0;
+  int flags = 0;  // an open's
 };
 
 // The system's calls, recorded in order, any one of them made to fail once, or every one of
@@ -54,7 +55,7 @@ class RecordingSystem : public settings::SystemCalls {
   void EndTolerated() override { --toleratedDepth_; }
 
   int OpenAt(int Folder, const char* Name, int Flags, mode_t Mode) override {
-    if (Failed("openat", Name)) return -1;
+    if (Failed(Call{.what = "openat", .name = Name, .flags = Flags})) return -1;
     if (WouldWaitForAWriter(Folder, Name, Flags)) {
       // The real call would wait for a writer that never comes, and the test with it.
       ADD_FAILURE() << "openat " << Name << " waits for a writer on a pipe";

@@ -361,8 +361,88 @@ TEST(ProfileWriterSystemFailures, ShortReadsWritesAndCopiesAreGoneOnFrom) {
   }
 }
 
+// Every open a write makes, and the flags it carries, exactly:
+// - O_NOFOLLOW on every name a link may be put in the place of after the writer looked at it
+//   (the folders on the way, the lock, Config.ini): the writer follows links itself, only as
+//   the kernel's rules allow, and never a link that came later;
+// - O_NONBLOCK where a name is opened for reading that a FIFO may have taken: the open would
+//   wait for a writer that never comes;
+// - O_CREAT | O_EXCL for the temporary file: always a new file of the writer's own, never one
+//   that was there or that a link leads to;
+// - O_DIRECTORY on folders: a name that is no folder any more fails; O_PATH for the folders on
+//   the way, which need to be searched, not read;
+// - O_CLOEXEC on all: no descriptor passes to a program another thread starts.
+struct OpenRule {
+  const char* what;
+  std::function<bool(const std::string&)> names;
+  int flags;
+};
+
+bool TemporaryName(const std::string& Name) {
+  return Name.starts_with(".Config.ini.") && Name.ends_with(".tmp");
+}
+
+// The names of the folders on the way to File: "/" and each folder's name.
+std::vector<std::string> FoldersOnTheWay(const std::string& File) {
+  std::vector<std::string> folders = {"/"};
+  for (const auto& part : std::filesystem::path(File).parent_path().relative_path()) {
+    folders.push_back(part.string());
+  }
+  return folders;
+}
+
+TEST(ProfileWriterSystemFailures, EveryOpenCarriesTheFlagsItsNameNeeds) {
+  std::vector<Call> calls;
+  std::vector<std::string> folders;
+  for (const Scenario& kind : Scenarios) {
+    Setting const setting(kind);
+    std::vector<std::string> const way = FoldersOnTheWay(setting.File());
+    folders.insert(folders.end(), way.begin(), way.end());
+    for (bool locked : {true, false}) {
+      RecordingSystem system;
+      if (!locked) system.FailEvery("flock", ENOLCK);
+      EXPECT_EQ(setting.Write(system), Outcome::Written) << kind.what;
+      calls.insert(calls.end(), system.Calls().begin(), system.Calls().end());
+    }
+  }
+  const OpenRule rules[] = {
+      {"a folder on the way",
+       [&](const std::string& Name) {
+         return std::find(folders.begin(), folders.end(), Name) != folders.end();
+       },
+       O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC},
+      {"the folder, to list or flush", [](const std::string& Name) { return Name == "."; },
+       O_RDONLY | O_DIRECTORY | O_CLOEXEC},
+      {"the lock", [](const std::string& Name) { return Name == Lock; },
+       O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC},
+      {"the old file", [](const std::string& Name) { return Name == "Config.ini"; },
+       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC},
+      {"the temporary file", TemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC},
+  };
+  std::vector<std::size_t> seen(std::size(rules), 0);
+  for (const Call& made : calls) {
+    if (made.what != "openat") continue;
+    auto const* const rule =
+        std::find_if(std::begin(rules), std::end(rules),
+                     [&](const OpenRule& Rule) { return Rule.names(made.name); });
+    if (rule == std::end(rules)) {
+      ADD_FAILURE() << "an open of " << made.name << " that no rule is for";
+      continue;
+    }
+    ++seen[static_cast<std::size_t>(rule - std::begin(rules))];
+    EXPECT_EQ(made.flags, rule->flags) << rule->what << ": " << made.name << std::oct << ", flags 0"
+                                       << made.flags << ", not 0" << rule->flags;
+  }
+  for (std::size_t index = 0; index < std::size(rules); ++index) {
+    EXPECT_GT(seen[index], 0U) << "no open of " << rules[index].what;
+  }
+}
+
 // What may take Config.ini's place between the writer's look at it and its open: each is
-// refused at once, without waiting on it, and stays as it is.
+// refused at once, without waiting on it, and stays as it is; a link's target too.
+constexpr const char* ElsewhereName = "Elsewhere.ini";
+constexpr std::string_view Elsewhere = "[VALUE]\nEdit1=elsewhere\n";
+
 struct InPlace {
   const char* what;
   std::function<bool(const std::string&)> make;  // false where this system cannot make it
@@ -390,11 +470,15 @@ TEST(ProfileWriterSystemFailures, WhatTakesTheFilesPlaceBeforeItIsOpenedIsRefuse
        S_IFCHR},
       {"a folder", [](const std::string& Path) { return mkdir(Path.c_str(), 0700) == 0; }, S_IFDIR},
       {"a socket", MakeSocket, S_IFSOCK},
+      {"a link to another file",
+       [](const std::string& Path) { return symlink(ElsewhereName, Path.c_str()) == 0; }, S_IFLNK},
   };
   for (const InPlace& thing : things) {
     TemporaryFolder const folder;
     std::string const file = folder / "Config.ini";
+    std::string const elsewhere = folder / ElsewhereName;
     WriteFile(file, std::string(Before));
+    WriteFile(elsewhere, std::string(Elsewhere));
     bool made = true;
     RecordingSystem system;
     system.BeforeFirst("openat", "Config.ini", [&] {
@@ -410,6 +494,7 @@ TEST(ProfileWriterSystemFailures, WhatTakesTheFilesPlaceBeforeItIsOpenedIsRefuse
     struct stat status = {};
     EXPECT_EQ(lstat(file.c_str(), &status), 0) << thing.what;
     EXPECT_EQ(status.st_mode & S_IFMT, thing.type) << thing.what << " was replaced";
+    EXPECT_EQ(ReadFile(elsewhere), Elsewhere) << thing.what;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -17,6 +19,8 @@
 #include <gmock/gmock.h>
 
 #include "designed_form.h"
+#include "fake_field.h"
+#include "libraries/library_functions.h"
 #include "settings/settings_file_path.h"
 #include "window/form_look.h"
 #include "window_fixture.h"
@@ -159,6 +163,30 @@ TEST_F(WindowModes, EachModeNeedsTheClientAreaDownToItsLowestControl) {
   EXPECT_EQ(form->NeededClientHeight(), LowerEdge("More"));
 }
 
+// The heights of the two modes as designed, whatever the constants are named: the outer
+// heights, which a frame of a few pixels leaves as they are, and the client areas, the outer
+// heights less the frame, and each needing the area down to its lowest control. Run with the
+// offscreen platform's frame and with none (CMakeLists.txt).
+TEST_F(WindowModes, EachModeHasItsDesignedOuterAndClientHeights) {
+  struct ModeHeights {
+    const char* mode;
+    void (TForm1::*enter)(QObject*);
+    int outer;
+    int needed;
+  };
+  const ModeHeights modes[] = {
+      {"expanded", &TForm1::MoreClick, 208, 174},
+      {"compact", &TForm1::LessClick, 128, 97},
+  };
+  for (const ModeHeights& mode : modes) {
+    (form.get()->*mode.enter)(nullptr);
+    int const frame = form->frameGeometry().height() - form->height();
+    EXPECT_EQ(form->Height(), mode.outer) << mode.mode << ", frame " << frame;
+    EXPECT_EQ(form->height(), mode.outer - frame) << mode.mode << ", frame " << frame;
+    EXPECT_EQ(form->NeededClientHeight(), mode.needed) << mode.mode;
+  }
+}
+
 // Config.ini is given the outer height, frame included, which the offscreen platform's 2-pixel
 // frame sets apart from the client area's.
 TEST_F(WindowModes, ClosingWritesTheOuterHeight) {
@@ -253,6 +281,185 @@ TEST_F(WindowOperations, EachLowerButtonComputesIntoEdit5) {
     EXPECT_EQ(form->Edit5->text(), shown) << (form.get()->*button)->text().toStdString();
   }
   EXPECT_EQ(form->Edit3->text(), "0") << "the upper result is never touched";
+}
+
+using Field = QLineEdit* TForm1::*;
+using Handler = void (TForm1::*)(QObject*);
+
+// An operation button: the handler it is bound to, the library function and the parse that
+// handler runs, and the fields it reads (left operand first) and the one it writes.
+struct OperationButton {
+  const char* caption;
+  QToolButton* TForm1::*button;
+  Handler handler;
+  std::variant<operations::TwoOperandFunction, operations::OneOperandFunction> function;
+  operations::OperandParse parse;
+  std::vector<Field> reads;
+  Field writes;
+};
+
+using operations::OperandParse;
+const OperationButton OperationButtons[] = {
+    {"*",
+     &TForm1::SpeedButton1,
+     &TForm1::SpeedButton1Click,
+     Mult,
+     OperandParse::Float,
+     {&TForm1::Edit1, &TForm1::Edit2},
+     &TForm1::Edit3},
+    {"/",
+     &TForm1::SpeedButton2,
+     &TForm1::SpeedButton2Click,
+     Divide,
+     OperandParse::Float,
+     {&TForm1::Edit1, &TForm1::Edit2},
+     &TForm1::Edit3},
+    {"+",
+     &TForm1::SpeedButton3,
+     &TForm1::SpeedButton3Click,
+     Sum,
+     OperandParse::Float,
+     {&TForm1::Edit1, &TForm1::Edit2},
+     &TForm1::Edit3},
+    {"-",
+     &TForm1::SpeedButton4,
+     &TForm1::SpeedButton4Click,
+     Substract,
+     OperandParse::Float,
+     {&TForm1::Edit1, &TForm1::Edit2},
+     &TForm1::Edit3},
+    {"%",
+     &TForm1::SpeedButton5,
+     &TForm1::SpeedButton5Click,
+     Procent,
+     OperandParse::Float,
+     {&TForm1::Edit1, &TForm1::Edit2},
+     &TForm1::Edit3},
+    {"Sqr",
+     &TForm1::SpeedButton7,
+     &TForm1::SpeedButton7Click,
+     Square,
+     OperandParse::Float,
+     {&TForm1::Edit4},
+     &TForm1::Edit5},
+    {"Sqrt",
+     &TForm1::SpeedButton8,
+     &TForm1::SpeedButton8Click,
+     Root,
+     OperandParse::Integer,
+     {&TForm1::Edit4},
+     &TForm1::Edit5},
+    {"Abs",
+     &TForm1::SpeedButton9,
+     &TForm1::SpeedButton9Click,
+     Absolut,
+     OperandParse::Integer,
+     {&TForm1::Edit4},
+     &TForm1::Edit5},
+    {"Sin",
+     &TForm1::SpeedButton10,
+     &TForm1::SpeedButton10Click,
+     Sinus,
+     OperandParse::Integer,
+     {&TForm1::Edit4},
+     &TForm1::Edit5},
+    {"Cos",
+     &TForm1::SpeedButton6,
+     &TForm1::SpeedButton6Click,
+     Cosinus,
+     OperandParse::Integer,
+     {&TForm1::Edit4},
+     &TForm1::Edit5},
+};
+
+constexpr Field AllFields[] = {&TForm1::Edit1, &TForm1::Edit2, &TForm1::Edit3, &TForm1::Edit4,
+                               &TForm1::Edit5};
+
+// What the row's function and parse give for the texts of the fields it reads, as the
+// operations compute it: the result text, or "Error".
+std::string ResultOf(const OperationButton& Row, const std::vector<std::string>& Operands) {
+  FakeField result;
+  if (const auto* two = std::get_if<operations::TwoOperandFunction>(&Row.function)) {
+    FakeField left(Operands.at(0));
+    FakeField right(Operands.at(1));
+    operations::RunTwoOperandOperation(*two, left, right, result);
+  } else {
+    FakeField operand(Operands.at(0));
+    operations::RunOneOperandFunction(std::get<operations::OneOperandFunction>(Row.function),
+                                      Row.parse, operand, result);
+  }
+  return result.text;
+}
+
+// Operand texts, one for each operand field, and how they tell the buttons apart.
+struct OperandTexts {
+  const char* what;
+  const char* edit1;
+  const char* edit2;
+  const char* edit4;
+  bool whole;  // whole numbers: each function gives its own result; else a fractional part
+};
+
+const OperandTexts OperandCases[] = {
+    {"whole numbers", "12", "3", "5", true},
+    {"fractional numbers", "7,5", "2,5", "2,5", false},
+};
+
+// Each of the ten buttons, clicked and its handler run alone, computes with its own library
+// function, reads its operand as its own parse says, reads only its own operand fields and
+// writes only its own result field. The operands differ from field to field, and on whole
+// numbers the ten functions' results differ from each other, so that a button bound to
+// another handler, function, field or parse shows another text. A fractional operand gives
+// "Error" and one beep where the operand is read as a whole number, a result elsewhere.
+TEST_F(WindowOperations, EachButtonRunsItsFunctionWithItsParseOnItsFields) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  for (const OperandTexts& texts : OperandCases) {
+    auto const setOperands = [&] {
+      form->Edit1->setText(QString::fromUtf8(texts.edit1));
+      form->Edit2->setText(QString::fromUtf8(texts.edit2));
+      form->Edit4->setText(QString::fromUtf8(texts.edit4));
+      form->Edit3->setText(QStringLiteral("upper"));
+      form->Edit5->setText(QStringLiteral("lower"));
+    };
+    std::vector<std::string> expected;
+    for (const OperationButton& row : OperationButtons) {
+      setOperands();
+      std::vector<std::string> operands;
+      for (Field read : row.reads) operands.push_back((form.get()->*read)->text().toStdString());
+      expected.push_back(ResultOf(row, operands));
+    }
+    if (texts.whole) {
+      std::vector<std::string> distinct = expected;
+      std::sort(distinct.begin(), distinct.end());
+      ASSERT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end())
+          << "operands that two functions give one result for";
+    }
+    for (std::size_t index = 0; index < std::size(OperationButtons); ++index) {
+      const OperationButton& row = OperationButtons[index];
+      bool const error = !texts.whole && row.parse == OperandParse::Integer;
+      std::string const shown = error ? "Error" : expected[index];
+      EXPECT_EQ(shown == "Error", error) << row.caption << " on " << texts.what;
+      const std::pair<const char*, std::function<void()>> ways[] = {
+          {"clicked", [&] { QTest::mouseClick(form.get()->*row.button, Qt::LeftButton); }},
+          {"handler", [&] { (form.get()->*row.handler)(form.get()->*row.button); }},
+      };
+      for (const auto& [way, run] : ways) {
+        std::string const where = std::string(row.caption) + ", " + way + ", " + texts.what;
+        setOperands();
+        std::vector<QString> before;
+        for (Field field : AllFields) before.push_back((form.get()->*field)->text());
+        std::uint64_t const beepsBefore = Beeps();
+        run();
+        EXPECT_EQ((form.get()->*row.writes)->text().toStdString(), shown) << where;
+        EXPECT_EQ(Beeps() - beepsBefore, error ? 1U : 0U) << where;
+        for (std::size_t field = 0; field < std::size(AllFields); ++field) {
+          if (AllFields[field] == row.writes) continue;
+          EXPECT_EQ((form.get()->*AllFields[field])->text(), before[field])
+              << where << ": " << (form.get()->*AllFields[field])->objectName().toStdString();
+        }
+      }
+    }
+  }
 }
 
 TEST_F(WindowOperations, FailureBeepsOnceAndShowsError) {
