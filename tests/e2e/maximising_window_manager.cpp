@@ -1,10 +1,12 @@
-// A window manager that keeps maximising every window, as some kiosk and phone desktops do: it
-// maps each window maximised (_NET_WM_STATE, EWMH) and, asked to take the state away, takes it
-// away and imposes it again a moment later, once the window has had the time to see it go. It
-// frames nothing and gives each window the size it asks for. On the root window it counts the
-// times it took the state away (_TEST_UNMAXIMISED) and imposed it again (_TEST_REMAXIMISED),
-// and it answers a frame request with no frame, so that a test knows when it has handled what
-// was sent before.
+// A window manager that keeps maximising every window, as some kiosk and phone desktops do:
+// - it maps each window maximised (_NET_WM_STATE, EWMH), frames nothing, and gives each window
+//   the size it asks for;
+// - asked to take the state away, it does, and imposes it again a moment later, once the window
+//   has had the time to see it go;
+// - it counts on the root window the times it took the state away (_TEST_UNMAXIMISED) and
+//   imposed it again (_TEST_REMAXIMISED);
+// - it answers a frame request with no frame, so that a test knows it has handled what came
+//   before.
 #include <poll.h>
 
 #include <chrono>

@@ -49,13 +49,14 @@ constexpr int EdgeBorder = 1;
 // An event's type, without the bit that marks an event sent by a client.
 constexpr std::uint8_t EventTypeMask = 0x7f;
 
-// What a point the window asks for means to the stand-in: where the outer corner of the window
-// and its frame goes (NorthWest gravity, as the window's hints ask), where the client area goes,
-// where the client area goes less the frame's side border (the client area at the point plus the
-// side border, the caption not counted), where the frame window goes inside its X border, where
-// the outer corner goes plus the frame's whole height (the frame that much higher: the window's
-// bottom edge kept where the unframed window's would be), or nothing (the request is ignored,
-// its size too).
+// What a point the window asks for means to the stand-in, where it puts:
+// - the outer corner of the window and its frame (NorthWest gravity, as the window's hints ask);
+// - the client area;
+// - the client area less the frame's side border (the caption not counted);
+// - the frame window, inside its X border;
+// - the outer corner plus the frame's whole height (the bottom edge kept where the unframed
+//   window's would be);
+// - nothing: the request is ignored, its size too.
 enum class PointMeans {
   OuterCorner,
   ClientArea,
