@@ -209,16 +209,22 @@ void ExpectNoMoreConfiguredThanABareWindow(const ProtocolLog& Program, const Pro
       << "the program: " << Program << "; a bare window: " << Bare;
 }
 
-// The compact mode's client area as designed, "W x H": the form's width, down to the lower edge
-// of "More >>".
-std::string CompactClientArea() {
+// The compact mode's client area as designed: the form's width, down to the lower edge of
+// "More >>"; and as the protocol log writes it, "W x H".
+QSize CompactClientSize() {
   const DesignedForm& design = TheDesignedForm();
   int const lowerEdge = design.Control(QStringLiteral("More")).geometry.bottom() + 1;
-  return std::to_string(design.clientSize.width()) + " x " + std::to_string(lowerEdge);
+  return {design.clientSize.width(), lowerEdge};
+}
+std::string CompactClientArea() {
+  QSize const size = CompactClientSize();
+  return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
-// The bare Qt window the program's start is measured against.
+// The bare Qt windows the program's start is measured against: one of a size of its own, and
+// one of a fixed size, given as its width and height.
 constexpr const char* BareWindow = BARE_WINDOW;
+constexpr const char* FixedSizeWindow = FIXED_SIZE_WINDOW;
 
 // The program on a Wayland desktop with no X server at all: weston's headless compositor. The
 // window runs natively on Wayland, and a screen reader's user, through the accessibility bus,
@@ -321,9 +327,10 @@ class KioskWayland : public ::testing::Test {
     compositor_->Wait(5s);
   }
 
-  // Starts Executable on the compositor, its protocol log in ErrorFile.
-  ChildProcess Start(const std::string& Executable, const std::string& ErrorFile) {
-    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Executable},
+  // Starts Command on the compositor, its protocol log in ErrorFile.
+  ChildProcess Start(std::vector<std::string> Command, const std::string& ErrorFile) {
+    Command.insert(Command.begin(), {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM"});
+    return ChildProcess(Command,
                         {{"XDG_RUNTIME_DIR", runtime_.Path().string()},
                          {"WAYLAND_DISPLAY", Socket},
                          {"WAYLAND_DEBUG", "client"},
@@ -342,10 +349,15 @@ class KioskWayland : public ::testing::Test {
 // close the window; the outer height written where the frame is unknown is the sway row's.)
 TEST_F(KioskWayland, TheWindowTakesTheImposedFullScreenOnceRefusedAndIdles) {
   InstalledProgram program;
-  ChildProcess calculator = Start(program.ExecutablePath(), program.ErrorsPath());
+  ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
   ProtocolLog const seen = SettledThenEnded(calculator, program.ErrorsPath());
+  // The bare window keeps the form's size too: the shell imposes its state again on a window
+  // whose size is not the screen's, whichever size its first frame had.
   TemporaryFolder bareFolder;
-  ChildProcess bare = Start(BareWindow, bareFolder / "stderr.txt");
+  QSize const form = CompactClientSize();
+  ChildProcess bare =
+      Start({FixedSizeWindow, std::to_string(form.width()), std::to_string(form.height())},
+            bareFolder / "stderr.txt");
   ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
   ExpectNoMoreConfiguredThanABareWindow(seen, bareSeen);
   EXPECT_EQ(seen.windowGeometry, CompactClientArea()) << seen;
