@@ -284,13 +284,14 @@ TEST_F(WindowOperations, EachLowerButtonComputesIntoEdit5) {
 }
 
 using Field = QLineEdit* TForm1::*;
+using Button = QToolButton* TForm1::*;
 using Handler = void (TForm1::*)(QObject*);
 
 // An operation button: the handler it is bound to, the library function and the parse that
 // handler runs, and the fields it reads (left operand first) and the one it writes.
 struct OperationButton {
   const char* caption;
-  QToolButton* TForm1::*button;
+  Button button;
   Handler handler;
   std::variant<operations::TwoOperandFunction, operations::OneOperandFunction> function;
   operations::OperandParse parse;
@@ -425,6 +426,7 @@ TEST_F(WindowOperations, EachButtonRunsItsFunctionWithItsParseOnItsFields) {
     for (const OperationButton& row : OperationButtons) {
       setOperands();
       std::vector<std::string> operands;
+      operands.reserve(row.reads.size());
       for (Field read : row.reads) operands.push_back((form.get()->*read)->text().toStdString());
       expected.push_back(ResultOf(row, operands));
     }
