@@ -4,7 +4,6 @@
 // cases in the order written.
 #include "window/application.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include <QApplication>
