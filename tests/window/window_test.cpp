@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -187,10 +189,83 @@ TEST_F(WindowModes, EachModeHasItsDesignedOuterAndClientHeights) {
   }
 }
 
+// Config.ini goes beside the test program, which is beside the build's own program: what was
+// there before a case is put back after it, or removed where there was nothing.
+class KeptSettingsFile {
+ public:
+  KeptSettingsFile() : path_(settings::SettingsFilePath()) {
+    std::ifstream file(path_, std::ios::binary);
+    if (file)
+      before_.emplace((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+  ~KeptSettingsFile() {
+    std::remove(path_.c_str());
+    if (before_) std::ofstream(path_, std::ios::binary) << *before_;
+  }
+  KeptSettingsFile(const KeptSettingsFile&) = delete;
+  KeptSettingsFile& operator=(const KeptSettingsFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::optional<std::string> before_;
+};
+
+// The values of an INI file by "SECTION/Key".
+std::map<std::string, std::string> ReadSettings(const std::string& Path) {
+  std::map<std::string, std::string> values;
+  std::ifstream file(Path);
+  std::string section;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+    } else if (std::string::size_type const equals = line.find('='); equals != std::string::npos) {
+      values[section + "/" + line.substr(0, equals)] = line.substr(equals + 1);
+    }
+  }
+  return values;
+}
+
+// Each value the close writes comes from its own field: every field, the two the close leaves
+// alone included, holds a text of its own, in both modes.
+TEST_F(WindowModes, ClosingWritesEachFieldUnderItsOwnKey) {
+  KeptSettingsFile const settingsFile;
+  for (bool expanded : {false, true}) {
+    std::remove(settingsFile.Path().c_str());
+    auto window = std::make_unique<TForm1>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    if (expanded) QTest::mouseClick(window->More, Qt::LeftButton);
+    ASSERT_EQ(window->Edit4->isVisible(), expanded);
+    struct FieldAndText {
+      QLineEdit* field;
+      const char* text;
+    };
+    FieldAndText const texts[] = {{window->Edit1, "1,5"},
+                                  {window->Edit2, "22"},
+                                  {window->Edit3, "333"},
+                                  {window->Edit4, "4444"},
+                                  {window->Edit5, "55555"}};
+    for (const FieldAndText& each : texts) each.field->setText(QString::fromUtf8(each.text));
+    std::map<std::string, std::string> const expected = {
+        {"FORM/Height", std::to_string(window->Height())},
+        {"VALUE/Edit1", "1,5"},
+        {"VALUE/Edit2", "22"},
+        {"VALUE/Edit4", "4444"}};
+    // The close handler alone: the close itself would end the application's loop.
+    TCloseAction action = TCloseAction::caHide;
+    window->FormClose(window.get(), action);
+    EXPECT_EQ(ReadSettings(settingsFile.Path()), expected) << (expanded ? "expanded" : "compact");
+  }
+}
+
 // Config.ini is given the outer height, frame included, which the offscreen platform's 2-pixel
 // frame sets apart from the client area's.
 TEST_F(WindowModes, ClosingWritesTheOuterHeight) {
-  std::string const path = settings::SettingsFilePath();
+  KeptSettingsFile const settingsFile;
+  std::string const& path = settingsFile.Path();
   for (bool expanded : {false, true}) {
     std::remove(path.c_str());
     auto window = std::make_unique<TForm1>();
