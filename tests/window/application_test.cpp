@@ -25,6 +25,7 @@
 #include "operations/number_text.h"
 #include "platform/beep.h"
 #include "platform/locale_separator.h"
+#include "quiet_offscreen.h"
 #include "window/window_style.h"
 
 namespace {
@@ -107,13 +108,6 @@ TEST(StartUp, TheSessionsEndEndsTheLoop) {
   ASSERT_NE(SessionEndWatcher(), nullptr) << "no signalfd watched for the session's end";
   ASSERT_EQ(kill(getpid(), SIGTERM), 0);
   EXPECT_EQ(QApplication::exec(), 0);
-}
-
-// The offscreen platform reports every window-manager feature it lacks; that is noise here.
-void QuietOffscreenPlatform(QtMsgType Type, const QMessageLogContext& Context,
-                            const QString& Message) {
-  if (Message.startsWith(QStringLiteral("This plugin does not support"))) return;
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(Type, Context, Message)));
 }
 
 }  // namespace
