@@ -81,7 +81,7 @@ constexpr ToleratedCall ToleratedCalls[] = {
     {"unlinkat", LockedTemporary},
     {"fstatat", Leftover},
     {"unlinkat", Leftover},
-    {"openat", ".", true},
+    {"openat", ".", true},  // the folder listed for them
     {"fdopendir", "."},
     {"readdir", "."},
     {"closedir", "."},
