@@ -9,8 +9,11 @@
 namespace operations {
 namespace {
 
-// Rounds to the nearest double under the program's mode: a value too large for a double
-// raises the overflow exception, which the protected call turns into a ProcessorFault.
+// Rounds to the nearest double under the program's mode, which unmasks overflow on the x87
+// unit at all times: a value too large for a double traps, and only a protected call turns
+// the trap into a ProcessorFault instead of ending the program. The call is the narrowing's
+// own: the trap waits for the next x87 instruction, which inside the library's call would
+// come after the library had started.
 double NarrowToDouble(Extended Value) {
   return RunProtected([](Extended Wide) { return static_cast<double>(Wide); }, Value);
 }

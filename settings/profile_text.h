@@ -36,10 +36,11 @@ struct Change {
 // its start.
 bool FoundAgain(std::string_view Section, std::string_view Key, std::string_view Value);
 
-// The change that sets Key to Value in Section of the text, by the rules WriteProfileString
-// states, or nothing when the key holds the value already.
-// - reads the text front to back, ChunkSize bytes at a time, once (the part after its last LF
-//   twice), and no further than the change needs;
+// The change that sets Key to Value in Section of the text, by the rules in settings/README.md,
+// or nothing when the key holds the value already.
+// - reads the text front to back, ChunkSize bytes at a time, up to the chunk where the line
+//   that decides the change ends; again the part after its last LF (split at CR then), and
+//   the stored value where it is as long as Value, to compare;
 // - throws NotSingleByteText: a UTF-16 or UTF-32 byte-order mark, or a NUL on a line it reads
 //   (those before the change's place, and the line the change is made on or after).
 std::optional<Change> FindChange(ByteSource& Text, std::string_view Section, std::string_view Key,

@@ -58,8 +58,8 @@ bool WriteKey(SystemCalls& System, const std::string& Path, std::string_view Sec
   WriterLock const lock(System, file);
   if (lock.Held()) RemoveLeftovers(System, file);
 
-  // Opened without following a link and without waiting on a pipe: a name that changed
-  // since it was looked at fails the write.
+  // Opened without following a link and without waiting on a pipe: a link or anything but a
+  // regular file put in its place since it was looked at fails the write.
   Descriptor const old(System, Retried([&] {
                          return System.OpenAt(file.Folder(), file.Name().c_str(),
                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);

@@ -41,9 +41,8 @@ class SystemCalls {
   virtual int CloseListing(DIR* Listing) = 0;
 
   // Marks the calls from the first to the second as tolerated: the write goes on whatever
-  // they answer (the tolerated rows of the writer's table, profile_writer.h). The system
-  // ignores the marks; calls that fail on purpose learn from them which failures a write
-  // must survive, so a mark is a promise of the contract.
+  // they answer (the tolerated rows of the table in settings/README.md). The system ignores
+  // the marks; the tests check them against a table of their own.
   virtual void BeginTolerated() {}
   virtual void EndTolerated() {}
 };

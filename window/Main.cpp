@@ -110,7 +110,7 @@ void TForm1::BindEvents() {
 // Runs an event handler. None lets a failure escape in ordinary use: the operations catch every
 // failure of their steps, and only one while reporting a failure (memory running out as "Error"
 // is written) leaves them; More, Less and Exit raise none of their own.
-// - a failure that escapes, of any type: shown as the toolkit's default handler shows it (its
+// - a failure that escapes, of any type: shown by the window itself in a message box (its
 //   message, where it has one), and the program goes on;
 // - a thread's forced unwind: let through; it carries no object, which the sanitizer's null
 //   check would report.

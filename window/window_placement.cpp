@@ -20,7 +20,7 @@ qreal Off(QPointF Corner, QPointF Point) {
   return std::max(std::abs(Corner.x() - Point.x()), std::abs(Corner.y() - Point.y()));
 }
 
-// Off by no more than the frame is wide and high: what a window manager that reads the point
+// Off by at most the frame's size plus a pixel: what a window manager that reads the point
 // another way than the window asks makes of it. Further off, it placed the window by its own
 // rules, or the user moved it.
 bool WithinTheFrame(QPointF Corner, QPointF Point, QMargins Frame) {

@@ -92,7 +92,6 @@ class WindowPlacement {
   int neededClientHeight_ = 0;
   QMarginsF frame_;
   // False while the window system shows a frame of a size it keeps to itself.
-  // False while the window system shows a frame of a size it keeps to itself.
   bool frameKnown_ = true;
 
   // The place's state, in screen pixels: the steps taken, the point the last one asked for and

@@ -29,7 +29,7 @@ struct Call {
   std::string to{};    // a rename's new name
   // NOLINTEND(readability-redundant-member-init)
   bool writing = false;    // a call through a descriptor opened for writing
-  bool tolerated = false;  // one the writer goes on without when it fails
+  bool tolerated = false;  // marked so by the writer (ToleratedCalls)
   dev_t device = 0;        // the file a descriptor is of, for fsync
   ino_t inode = 0;
   int flags = 0;  // an open's

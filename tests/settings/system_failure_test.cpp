@@ -64,10 +64,43 @@ bool AnyRenameBefore(const std::vector<Call>& Calls, std::size_t Index) {
                      [](const Call& Made) { return Made.what == "renameat"; });
 }
 
-// What a failure of the call does to the write: the write goes on without the calls the
-// writer tolerates; every other failure fails it, the ones after the rename with the new file.
+// The calls whose failure a write goes on from, by what they are made on: the tolerated rows
+// of settings/README.md, written here apart from the writer's marks, so that a wrong mark
+// fails. The folder is listed for killed writers' files before the rename, and opened to be
+// flushed after it; every close is tolerated but the replacement's.
+struct ToleratedCall {
+  const char* what;
+  const char* name;
+  bool beforeTheRenameOnly = false;
+};
+
+constexpr ToleratedCall ToleratedCalls[] = {
+    {"openat", Lock},  // the lock: the write goes on unlocked
+    {"flock", Lock},
+    {"fstatat", LockedTemporary},  // killed writers' files: they stay
+    {"unlinkat", LockedTemporary},
+    {"fstatat", Leftover},
+    {"unlinkat", Leftover},
+    {"openat", ".", true},  // the folder listed for them
+    {"fdopendir", "."},
+    {"readdir", "."},
+    {"closedir", "."},
+};
+
+bool TheTableTolerates(const std::vector<Call>& Calls, std::size_t Index) {
+  const Call& made = Calls[Index];
+  if (made.what == "close") return made.name != LockedTemporary;
+  return std::any_of(std::begin(ToleratedCalls), std::end(ToleratedCalls),
+                     [&](const ToleratedCall& Row) {
+                       return made.what == Row.what && made.name == Row.name &&
+                              !(Row.beforeTheRenameOnly && AnyRenameBefore(Calls, Index));
+                     });
+}
+
+// What a failure of the call does to the write: the write goes on without a tolerated call;
+// every other failure fails it, the ones after the rename with the new file.
 Outcome OnFailureOf(const std::vector<Call>& Calls, std::size_t Index) {
-  if (Calls[Index].tolerated) return Outcome::Written;
+  if (TheTableTolerates(Calls, Index)) return Outcome::Written;
   return AnyRenameBefore(Calls, Index) ? Outcome::NotLasting : Outcome::Refused;
 }
 
@@ -194,14 +227,14 @@ TEST(ProfileWriterSystemFailures, EachCallFailingInTurnLeavesAWholeFileAndIsRepo
   }
 }
 
-// The calls the writer tolerates are extras: none writes the replacement, reads the old file
-// into it or renames it.
-TEST(ProfileWriterSystemFailures, NothingTheReplacementIsMadeOfIsTolerated) {
+// The writer marks as tolerated the calls the table tolerates, and no other: the marks are
+// the code's own statement of which failures a write survives.
+TEST(ProfileWriterSystemFailures, TheWritersMarksAreTheTablesToleratedCalls) {
   for (const Scenario& kind : Scenarios) {
-    for (const Call& call : CallsOfAWrite(kind)) {
-      bool const makesTheReplacement =
-          call.writing || call.what == "pread" || call.what == "renameat";
-      EXPECT_FALSE(call.tolerated && makesTheReplacement) << kind.what << ": " << Describe(call);
+    std::vector<Call> const calls = CallsOfAWrite(kind);
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+      EXPECT_EQ(calls[index].tolerated, TheTableTolerates(calls, index))
+          << kind.what << ", call " << index << ": " << Describe(calls[index]);
     }
   }
 }
