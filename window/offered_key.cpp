@@ -55,8 +55,9 @@ bool IsStandardEditingChord(const QKeyEvent& Event) {
       QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Cut,
       QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll,
   };
-  return std::any_of(std::begin(EditingCommands), std::end(EditingCommands),
-                     [&Event](QKeySequence::StandardKey Command) { return Event.matches(Command); });
+  return std::any_of(
+      std::begin(EditingCommands), std::end(EditingCommands),
+      [&Event](QKeySequence::StandardKey Command) { return Event.matches(Command); });
 }
 
 }  // namespace

@@ -77,8 +77,10 @@ TEST_F(Accessibility, TheWindowIsAWindowAndOnlyTheOperandFieldsAreEditable) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->role(), QAccessible::Window);
   EXPECT_EQ(window->text(QAccessible::Name), form->windowTitle());
-  const std::pair<QLineEdit*, bool> fields[] = {{form->Edit1, true},  {form->Edit2, true},
-                                                {form->Edit3, false}, {form->Edit4, true},
+  const std::pair<QLineEdit*, bool> fields[] = {{form->Edit1, true},
+                                                {form->Edit2, true},
+                                                {form->Edit3, false},
+                                                {form->Edit4, true},
                                                 {form->Edit5, false}};
   for (const auto& [field, editable] : fields) {
     SCOPED_TRACE(field->objectName().toStdString());

@@ -568,8 +568,7 @@ TEST_F(WindowOperations, AResultShowsItsStartWithTheCaretBeforeIt) {
        "-0,333333333333333"},
       {"Error, focused", &TForm1::SpeedButton2, &TForm1::Edit3, true, "1", "0", "Error"},
       {"Cos 3", &TForm1::SpeedButton6, &TForm1::Edit5, false, "3", "", "-0,989992496600445"},
-      {"Sqrt 2, focused", &TForm1::SpeedButton8, &TForm1::Edit5, true, "2", "",
-       "1,4142135623731"},
+      {"Sqrt 2, focused", &TForm1::SpeedButton8, &TForm1::Edit5, true, "2", "", "1,4142135623731"},
   };
   QTest::mouseClick(form->More, Qt::LeftButton);
   for (const ResultCase& row : cases) {
