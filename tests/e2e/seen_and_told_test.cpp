@@ -212,7 +212,7 @@ TEST_F(SeenAndTold, TheEditingChordsActInAnOperandFieldAndTypingIsStillFiltered)
   EXPECT_TRUE(Eventually([] { return Output("xclip -o -selection clipboard") == "7"; }))
       << "Ctrl+X puts the text on the clipboard";
   Type("1-.,5");
-  EXPECT_TRUE(Holds(left, "1,5")) << "\"-\" and \".\" are refused, the comma passes";
+  EXPECT_TRUE(Holds(left, "1,5")) << R"("-" and "." are refused, the comma passes)";
 }
 
 // A screen reader reads a frame named by the caption, two read-only result fields that are not
