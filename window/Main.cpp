@@ -37,7 +37,7 @@ WindowPlacement PlacedAsDesigned(platform::WindowSystem& System, const QWidget& 
 }  // namespace
 
 DesignedControls::DesignedControls(TForm1& Form) {
-  PresentToolButtonsToAssistiveTechnology();
+  PresentControlsToAssistiveTechnology();
   SetWindowFont(Form);
   Form.setupUi(&Form);
 }

@@ -23,7 +23,7 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 class TForm1;
 
 // The form's designed controls (Main.ui), made after what they take as they are made: the
-// window's font, which each control inherits, and the tool buttons' interface for assistive
+// window's font, which each control inherits, and the controls' interfaces for assistive
 // technology.
 class DesignedControls {
  public:

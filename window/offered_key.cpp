@@ -1,8 +1,11 @@
 #include "window/offered_key.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace {
 
@@ -45,10 +48,22 @@ char ControlChordCharacter(int Key) {
   return NoCharacter;
 }
 
+// The platform's own chords for the field's editing commands (Ctrl+Z, Ctrl+Shift+Z, Ctrl+X,
+// Ctrl+C, Ctrl+V, Ctrl+A on Linux desktops): the field's shortcuts, as in every program there.
+bool IsStandardEditingChord(const QKeyEvent& Event) {
+  static constexpr QKeySequence::StandardKey EditingCommands[] = {
+      QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Cut,
+      QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll,
+  };
+  return std::any_of(
+      std::begin(EditingCommands), std::end(EditingCommands),
+      [&Event](QKeySequence::StandardKey Command) { return Event.matches(Command); });
+}
+
 }  // namespace
 
 std::optional<char> OfferedCharacter(const QKeyEvent& Event) {
-  if (IsNavigationOrEditingKey(Event.key())) return std::nullopt;
+  if (IsNavigationOrEditingKey(Event.key()) || IsStandardEditingChord(Event)) return std::nullopt;
   constexpr char Unrepresentable = '\x7F';
   Qt::KeyboardModifiers const modifiers = Event.modifiers();
   if (modifiers.testFlag(Qt::AltModifier)) return '\0';

@@ -1,9 +1,16 @@
 #!/usr/bin/python3
-"""Drives the calculator's window through the accessibility bus, as a screen reader's user
-would: sets the two operand fields, presses an operation button by its action, and prints the
-result field's text.
+"""Drives and reads the calculator's window through the accessibility bus, as a screen reader
+and its user do. Controls are named as the bus names them ("Первое число", "Результат").
 
-    atspi_drive.py LEFT RIGHT BUTTON_NAME
+    atspi_drive.py compute LEFT RIGHT BUTTON_NAME  sets the two operand fields, presses the
+                                                   button by its action, prints the result
+    atspi_drive.py set FIELD TEXT                  sets a field's text
+    atspi_drive.py text FIELD                      prints a field's text
+    atspi_drive.py caret FIELD OFFSET|end          moves a field's caret
+    atspi_drive.py extents FIELD                   prints "x y width height" on the screen of
+                                                   the field's first character, then of the field
+    atspi_drive.py controls                        prints the window, then each control, a line
+                                                   each: role, name and states, tab-separated
 """
 import sys
 import time
@@ -38,6 +45,10 @@ def window():
     return None
 
 
+def calculator():
+    return until(window, f"window named {CAPTION!r}")
+
+
 def control(parent, name):
     for index in range(parent.get_child_count()):
         child = parent.get_child_at_index(index)
@@ -50,15 +61,64 @@ def text_of(field):
     return Atspi.Text.get_text(field, 0, Atspi.Text.get_character_count(field))
 
 
-def main():
-    left, right, button = sys.argv[1:4]
-    calculator = until(window, f"window named {CAPTION!r}")
-    Atspi.EditableText.set_text_contents(control(calculator, "Первое число"), left)
-    Atspi.EditableText.set_text_contents(control(calculator, "Второе число"), right)
-    result = control(calculator, "Результат")
+def rectangle(extents):
+    return f"{extents.x} {extents.y} {extents.width} {extents.height}"
+
+
+def described(accessible):
+    states = sorted(state.value_nick for state in accessible.get_state_set().get_states())
+    return "\t".join([accessible.get_role_name(), accessible.get_name(), ",".join(states)])
+
+
+def compute(left, right, button):
+    found = calculator()
+    Atspi.EditableText.set_text_contents(control(found, "Первое число"), left)
+    Atspi.EditableText.set_text_contents(control(found, "Второе число"), right)
+    result = control(found, "Результат")
     before = text_of(result)
-    Atspi.Action.do_action(control(calculator, button), 0)
+    Atspi.Action.do_action(control(found, button), 0)
     print(until(lambda: text_of(result) if text_of(result) != before else None, "result"))
+
+
+def set_text(name, text):
+    Atspi.EditableText.set_text_contents(control(calculator(), name), text)
+
+
+def print_text(name):
+    print(text_of(control(calculator(), name)))
+
+
+def move_caret(name, offset):
+    field = control(calculator(), name)
+    count = Atspi.Text.get_character_count(field)
+    Atspi.Text.set_caret_offset(field, count if offset == "end" else int(offset))
+
+
+def print_extents(name):
+    field = control(calculator(), name)
+    print(rectangle(Atspi.Text.get_character_extents(field, 0, Atspi.CoordType.SCREEN)))
+    print(rectangle(Atspi.Component.get_extents(field, Atspi.CoordType.SCREEN)))
+
+
+def print_controls():
+    found = calculator()
+    print(described(found))
+    for index in range(found.get_child_count()):
+        print(described(found.get_child_at_index(index)))
+
+
+COMMANDS = {
+    "compute": compute,
+    "set": set_text,
+    "text": print_text,
+    "caret": move_caret,
+    "extents": print_extents,
+    "controls": print_controls,
+}
+
+
+def main():
+    COMMANDS[sys.argv[1]](*sys.argv[2:])
 
 
 if __name__ == "__main__":

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include "child_process.h"
+#include "compiled_locale.h"
 #include "designed_form.h"
 #include "eventually.h"
 #include "installed_program.h"
@@ -140,6 +143,19 @@ class Desktop : public ::testing::Test {
     programVariables_.emplace_back(Name, Value);
   }
 
+  // Runs the program under the UTF-8 locale of the system's sources named Source ("en_US"),
+  // compiled into Locales; fails where localedef could not build it.
+  ::testing::AssertionResult RunUnderLocale(const std::string& Source,
+                                            const TemporaryFolder& Locales) {
+    std::string const name = Source + ".UTF-8";
+    CompileLocale(Source, Locales.Path(), name);
+    if (!std::filesystem::exists(Locales.Path() / name))
+      return ::testing::AssertionFailure() << "localedef could not build " << name;
+    SetProgramVariable("LOCPATH", Locales.Path().string());
+    SetProgramVariable("LC_ALL", name);
+    return ::testing::AssertionSuccess();
+  }
+
   // The screen pixels to the 96-dpi pixel the program runs at: the test's points are scaled by
   // it.
   void SetScale(double Scale) { scale_ = Scale; }
@@ -237,6 +253,31 @@ class Desktop : public ::testing::Test {
       return {};
     }
     return Output("timeout " + std::to_string(WaitSeconds) + " xclip -o -selection clipboard");
+  }
+
+  // What the screen shows of a control of the window, as a screenshot of it holds it: its
+  // pixels, row by row, as the X server keeps them.
+  std::vector<std::uint8_t> Pixels(const char* Control) {
+    QRect const area = TheDesignedForm().Control(QString::fromUtf8(Control)).geometry;
+    auto const scaled = [this](int Length) {
+      return static_cast<std::uint16_t>(std::lround(Length * scale_));
+    };
+    auto const window = static_cast<xcb_window_t>(std::stoul(window_));
+    constexpr std::uint32_t AllPlanes = ~0U;
+    xcb_get_image_reply_t* const image =
+        xcb_get_image_reply(Connection(),
+                            xcb_get_image(Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                          static_cast<std::int16_t>(scaled(area.x())),
+                                          static_cast<std::int16_t>(scaled(area.y())),
+                                          scaled(area.width()), scaled(area.height()), AllPlanes),
+                            nullptr);
+    std::vector<std::uint8_t> pixels;
+    if (image != nullptr) {
+      std::uint8_t const* const first = xcb_get_image_data(image);
+      pixels.assign(first, first + xcb_get_image_data_length(image));
+    }
+    free(image);
+    return pixels;
   }
 
  protected:

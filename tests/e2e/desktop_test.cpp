@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "compiled_locale.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -126,11 +125,7 @@ TEST_F(Desktop, SettingsWrittenByHandChangeNothingAtTheNextStart) {
 // refused.
 TEST_F(Desktop, UnderAPointLocaleAFractionIsTypedWithThePoint) {
   TemporaryFolder locales;
-  CompileLocale("en_US", locales.Path(), "en_US.UTF-8");
-  ASSERT_TRUE(std::filesystem::exists(locales.Path() / "en_US.UTF-8"))
-      << "localedef could not build en_US.UTF-8";
-  SetProgramVariable("LOCPATH", locales.Path().string());
-  SetProgramVariable("LC_ALL", "en_US.UTF-8");
+  ASSERT_TRUE(RunUnderLocale("en_US", locales));
   InstalledProgram program;
   ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
   Type("1.5");

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "desktop.h"
+#include "session_bus.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -75,23 +76,6 @@ TEST_F(WaylandDesktop, TheWindowAppearsComputesAndCloses) {
   EXPECT_EQ(FieldText(Edit3), "4");
   RequestClose();
   EXPECT_TRUE(EndedWithCodeZero(program));
-}
-
-bool Appears(const std::filesystem::path& Path) {
-  return Eventually([&Path] { return std::filesystem::exists(Path); });
-}
-
-// A session bus of the test's own, its socket in the runtime folder.
-std::string SessionBusAddress(const TemporaryFolder& Runtime) {
-  return "unix:path=" + (Runtime / "bus");
-}
-
-std::unique_ptr<ChildProcess> StartSessionBus(const TemporaryFolder& Runtime) {
-  return std::make_unique<ChildProcess>(
-      std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
-                               "--address=" + SessionBusAddress(Runtime)},
-      std::vector<std::pair<std::string, std::string>>{
-          {"XDG_RUNTIME_DIR", Runtime.Path().string()}});
 }
 
 // One message of a Wayland protocol log (WAYLAND_DEBUG), whatever the library puts around it
@@ -273,7 +257,8 @@ class HeadlessWayland : public ::testing::Test {
   std::string Compute(const std::string& Left, const std::string& Right,
                       const std::string& Button) {
     return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus() +
-                  "' " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
+                  "' " E2E_FOLDER "/atspi_drive.py compute " + Left + " " + Right + " " + Button +
+                  " 2>&1");
   }
 
   ChildProcess& Program() { return *program_; }

@@ -1,6 +1,8 @@
 // What a screen reader is told about each control, read through Qt's accessibility
 // interfaces as the platform's bridge reads them.
 #include <QAccessible>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -66,6 +68,54 @@ TEST_F(Accessibility, EveryControlHasItsNameRoleDescriptionAndShownStateInBothMo
   ExpectEveryControlAsTold(*form, true);
   form->LessClick(form->Less);
   ExpectEveryControlAsTold(*form, false);
+}
+
+// The window is a window named by its caption; the result fields are read-only and cannot be
+// edited through the bus, the operand fields can.
+TEST_F(Accessibility, TheWindowIsAWindowAndOnlyTheOperandFieldsAreEditable) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), form->windowTitle());
+  const std::pair<QLineEdit*, bool> fields[] = {{form->Edit1, true},
+                                                {form->Edit2, true},
+                                                {form->Edit3, false},
+                                                {form->Edit4, true},
+                                                {form->Edit5, false}};
+  for (const auto& [field, editable] : fields) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->state().editable, editable);
+    EXPECT_EQ(told->state().readOnly, !editable);
+    EXPECT_EQ(told->editableTextInterface() != nullptr, editable);
+    ASSERT_NE(told->textInterface(), nullptr);
+    EXPECT_EQ(told->textInterface()->text(0, told->textInterface()->characterCount()),
+              field->text());
+  }
+}
+
+// Where a screen reader is told a character lies is where the field draws it: a long result
+// shows its first character inside the field, and once the caret is moved to the end the
+// first character lies left of the field and the last inside it.
+TEST_F(Accessibility, ACharactersExtentsAreWhereTheFieldShowsIt) {
+  form->Edit1->setText(QStringLiteral("1"));
+  form->Edit2->setText(QStringLiteral("3"));
+  QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+  QLineEdit* const result = form->Edit3;
+  ASSERT_GT(QFontMetrics(result->font()).horizontalAdvance(result->text()), result->width())
+      << "the result is longer than its field";
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(result)->textInterface();
+  int const last = text->characterCount() - 1;
+  QRect const field(result->mapToGlobal(QPoint(0, 0)), result->size());
+  result->repaint();  // the field scrolls as it paints
+  EXPECT_TRUE(field.contains(text->characterRect(0))) << "from the start";
+  EXPECT_FALSE(field.contains(text->characterRect(last))) << "from the start";
+  QTest::keyClick(result, Qt::Key_End);
+  result->repaint();
+  EXPECT_LT(text->characterRect(0).left(), field.left()) << "at the end";
+  EXPECT_TRUE(field.contains(text->characterRect(last))) << "at the end";
+  EXPECT_EQ(text->characterRect(last + 1), QRect()) << "past the text";
 }
 
 TEST_F(Accessibility, NamesChangeNothingAUserSeesAndPercentShowsNoTooltip) {

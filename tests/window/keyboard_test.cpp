@@ -68,10 +68,37 @@ TEST_F(OperandKeys, DeleteWithTheTextTheXServerSendsDeletes) {
   }
 }
 
-// Chords act as the character they give on the program's own platform, which the filter
-// then takes or refuses: only the backspace character (Ctrl+H) passes, and the clipboard keys
-// without a character keep their effect.
-TEST_F(OperandKeys, ChordsActAsTheCharacterTheyGive) {
+// The platform's standard editing chords are the operand fields' own shortcuts, as in every
+// field of the desktop: select all, copy, paste (the clipboard's text, unfiltered), undo, redo
+// and cut.
+TEST_F(OperandKeys, TheStandardEditingChordsAreEachFieldsShortcuts) {
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  for (QLineEdit* field : {form->Edit1, form->Edit2, form->Edit4}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    Type(field, "7");
+    field->setCursorPosition(1);
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    EXPECT_EQ(field->selectedText().toStdString(), "7") << "select all";
+    QTest::keySequence(field, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "7") << "copy";
+    QApplication::clipboard()->setText(QStringLiteral("-3.5"));
+    QTest::keySequence(field, QKeySequence::Paste);
+    EXPECT_EQ(field->text().toStdString(), "-3.5") << "paste";
+    QTest::keySequence(field, QKeySequence::Undo);
+    EXPECT_EQ(field->text().toStdString(), "7") << "undo";
+    QTest::keySequence(field, QKeySequence::Redo);
+    EXPECT_EQ(field->text().toStdString(), "-3.5") << "redo";
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    QTest::keySequence(field, QKeySequence::Cut);
+    EXPECT_EQ(field->text().toStdString(), "") << "cut";
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "-3.5") << "cut";
+  }
+}
+
+// Every other chord acts as the character it gives on the program's own platform, which the
+// filter then takes or refuses: only the backspace character (Ctrl+H) passes, and the
+// clipboard keys without a character keep their effect.
+TEST_F(OperandKeys, OtherChordsActAsTheCharacterTheyGive) {
   struct Chord {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -79,10 +106,8 @@ TEST_F(OperandKeys, ChordsActAsTheCharacterTheyGive) {
     const char* clipboard;
   };
   const Chord chords[] = {
-      {Qt::Key_V, Qt::ControlModifier, "7", "-3.5"},          // 22, refused: no paste
-      {Qt::Key_X, Qt::ControlModifier, "7", "-3.5"},          // 24: no cut
-      {Qt::Key_C, Qt::ControlModifier, "7", "-3.5"},          // 3: no copy
-      {Qt::Key_Z, Qt::ControlModifier, "7", "-3.5"},          // 26: no undo
+      {Qt::Key_B, Qt::ControlModifier, "7", "-3.5"},          // 2, refused
+      {Qt::Key_Q, Qt::ControlModifier, "7", "-3.5"},          // 17, refused
       {Qt::Key_H, Qt::ControlModifier, "", "-3.5"},           // 8, the backspace character
       {Qt::Key_Backspace, Qt::ControlModifier, "7", "-3.5"},  // 127: no word deleted
       {Qt::Key_2, Qt::ControlModifier, "7", "-3.5"},          // no character

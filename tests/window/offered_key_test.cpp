@@ -28,7 +28,17 @@ const KeyCase KeyCases[] = {
     {"shift_insert_pastes", Qt::Key_Insert, Qt::ShiftModifier, "", std::nullopt},
     {"home", Qt::Key_Home, Qt::NoModifier, "", std::nullopt},
     {"ctrl_h_is_the_backspace_character", Qt::Key_H, Qt::ControlModifier, "\b", '\b'},
-    {"ctrl_v_is_its_control_character", Qt::Key_V, Qt::ControlModifier, "\x16", '\x16'},
+    // The platform's editing chords are the field's shortcuts; other chords with Ctrl give their
+    // control character.
+    {"ctrl_v_pastes", Qt::Key_V, Qt::ControlModifier, "\x16", std::nullopt},
+    {"ctrl_a_selects_all", Qt::Key_A, Qt::ControlModifier, "\x01", std::nullopt},
+    {"ctrl_z_undoes", Qt::Key_Z, Qt::ControlModifier, "\x1a", std::nullopt},
+    {"ctrl_x_cuts", Qt::Key_X, Qt::ControlModifier, "\x18", std::nullopt},
+    {"ctrl_c_copies", Qt::Key_C, Qt::ControlModifier, "\x03", std::nullopt},
+    {"ctrl_q_is_its_control_character", Qt::Key_Q, Qt::ControlModifier, "\x11", '\x11'},
+    {"ctrl_shift_v_is_its_control_character", Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier,
+     "\x16", '\x16'},
+    {"control_character_without_a_chord", Qt::Key_unknown, Qt::NoModifier, "\x16", '\x16'},
     {"ctrl_backspace_is_del", Qt::Key_Backspace, Qt::ControlModifier, "", '\x7f'},
     {"ctrl_digit_gives_nothing", Qt::Key_2, Qt::ControlModifier, "", '\0'},
     {"alt_chord_gives_nothing", Qt::Key_Comma, Qt::AltModifier, ",", '\0'},

@@ -550,6 +550,48 @@ TEST_F(WindowOperations, FailureBeepsOnceAndShowsError) {
   EXPECT_EQ(form->Edit3->text(), "2");
 }
 
+// A result is shown from its first character, the caret before it, whether the result field
+// has the focus or not; the user's keys then move the caret, and the field scrolls with it.
+TEST_F(WindowOperations, AResultShowsItsStartWithTheCaretBeforeIt) {
+  struct ResultCase {
+    const char* name;
+    QToolButton* TForm1::*button;
+    QLineEdit* TForm1::*result;
+    bool resultFocused;
+    const char* left;  // the operand fields' texts: Edit1, or Edit4
+    const char* right;
+    const char* shown;
+  };
+  const ResultCase cases[] = {
+      {"1 / 3", &TForm1::SpeedButton2, &TForm1::Edit3, false, "1", "3", "0,333333333333333"},
+      {"-1 / 3, focused", &TForm1::SpeedButton2, &TForm1::Edit3, true, "-1", "3",
+       "-0,333333333333333"},
+      {"Error, focused", &TForm1::SpeedButton2, &TForm1::Edit3, true, "1", "0", "Error"},
+      {"Cos 3", &TForm1::SpeedButton6, &TForm1::Edit5, false, "3", "", "-0,989992496600445"},
+      {"Sqrt 2, focused", &TForm1::SpeedButton8, &TForm1::Edit5, true, "2", "", "1,4142135623731"},
+  };
+  QTest::mouseClick(form->More, Qt::LeftButton);
+  for (const ResultCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    QLineEdit* const result = form.get()->*row.result;
+    bool const upper = result == form->Edit3;
+    (upper ? form->Edit1 : form->Edit4)->setText(QString::fromUtf8(row.left));
+    form->Edit2->setText(QString::fromUtf8(row.right));
+    result->setText(QStringLiteral("12345678901234567890"));  // scrolled to its end
+    if (row.resultFocused) result->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(form.get()->*row.button, Qt::LeftButton);
+    EXPECT_EQ(result->text().toStdString(), row.shown);
+    EXPECT_EQ(result->cursorPosition(), 0);
+    EXPECT_FALSE(result->hasSelectedText());
+    EXPECT_EQ(result->hasFocus(), row.resultFocused);
+    if (!row.resultFocused) continue;
+    QTest::keyClick(result, Qt::Key_End);
+    EXPECT_EQ(result->cursorPosition(), result->text().size()) << "End";
+    QTest::keyClick(result, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(result->selectedText(), result->text().right(1)) << "Shift+Left";
+  }
+}
+
 // A failure while reporting a failure leaves the handler: it is shown in a message box and
 // the program goes on.
 TEST_F(WindowOperations, AFailureInTheErrorReportIsShownAndTheProgramGoesOn) {

@@ -1,0 +1,31 @@
+#pragma once
+
+// A session bus of the test's own, as a desktop session has one: the accessibility bus is
+// started through it, on demand, for the program and for the test's screen reader.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "child_process.h"
+#include "eventually.h"
+#include "temporary_folder.h"
+
+inline bool Appears(const std::filesystem::path& Path) {
+  return Eventually([&Path] { return std::filesystem::exists(Path); });
+}
+
+// The bus's address: its socket in the runtime folder.
+inline std::string SessionBusAddress(const TemporaryFolder& Runtime) {
+  return "unix:path=" + (Runtime / "bus");
+}
+
+// The bus is started without a display: what it starts finds its clients through the bus.
+inline std::unique_ptr<ChildProcess> StartSessionBus(const TemporaryFolder& Runtime) {
+  return std::make_unique<ChildProcess>(
+      std::vector<std::string>{"env", "-u", "DISPLAY", "dbus-daemon", "--session", "--nofork",
+                               "--address=" + SessionBusAddress(Runtime)},
+      std::vector<std::pair<std::string, std::string>>{
+          {"XDG_RUNTIME_DIR", Runtime.Path().string()}});
+}
