@@ -1,6 +1,7 @@
 // The window's place and outer height on desktops with and without a window manager, at
 // screen scales of 1, 1.5 and 2: every start, both modes, and the height written at close.
 #include <cmath>
+#include <sstream>
 
 #include "desktop.h"
 
@@ -93,12 +94,12 @@ class FramedWindow : public Desktop, public ::testing::WithParamInterface<Deskto
   // first maps it elsewhere, and a mode change takes a moment); the deadline only bounds a
   // failure.
   ::testing::AssertionResult Settles(const OuterGeometry& Expected) {
-    ::testing::AssertionResult at = ::testing::AssertionFailure();
-    Eventually([&] {
-      at = At(Outer(), Expected);
-      return static_cast<bool>(at);
-    });
-    return at;
+    std::ostringstream expected;
+    expected << "the window at " << Expected << " times " << ScaleOf(GetParam().scaling);
+    AwaitState(
+        expected.str(), [this] { return Outer(); },
+        [&](const OuterGeometry& Seen) { return At(Seen, Expected); });
+    return ::testing::AssertionSuccess();
   }
 };
 
