@@ -3,8 +3,11 @@
 would: sets the two operand fields, presses an operation button by its action, and prints the
 result field's text.
 
-    atspi_drive.py LEFT RIGHT BUTTON_NAME
+    WAIT_SECONDS=N atspi_drive.py LEFT RIGHT BUTTON_NAME
+
+Each wait lasts at most WAIT_SECONDS, the tests' own bound.
 """
+import os
 import sys
 import time
 
@@ -14,17 +17,19 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 CAPTION = "Калькулятор"
-WAIT_SECONDS = 10
+WAIT_SECONDS = float(os.environ["WAIT_SECONDS"])
+ASK_AGAIN_SECONDS = 0.05
 
 
-def until(found, what):
+def until(found, what, seen=lambda: "nothing"):
+    """What found() gives once it gives something; fails naming what, and what seen() shows."""
     deadline = time.monotonic() + WAIT_SECONDS
     while time.monotonic() < deadline:
         value = found()
         if value is not None:
             return value
-        time.sleep(0.05)
-    sys.exit(f"atspi_drive: no {what} within {WAIT_SECONDS} s")
+        time.sleep(ASK_AGAIN_SECONDS)
+    sys.exit(f"atspi_drive: waited {WAIT_SECONDS:g} s for {what}; last seen: {seen()!r}")
 
 
 def window():
@@ -58,7 +63,8 @@ def main():
     result = control(calculator, "Результат")
     before = text_of(result)
     Atspi.Action.do_action(control(calculator, button), 0)
-    print(until(lambda: text_of(result) if text_of(result) != before else None, "result"))
+    print(until(lambda: text_of(result) if text_of(result) != before else None,
+                f"a result other than {before!r}", lambda: text_of(result)))
 
 
 if __name__ == "__main__":

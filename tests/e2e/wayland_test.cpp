@@ -273,7 +273,8 @@ class HeadlessWayland : public ::testing::Test {
   std::string Compute(const std::string& Left, const std::string& Right,
                       const std::string& Button) {
     return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus() +
-                  "' " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
+                  "' WAIT_SECONDS=" + std::to_string(WaitSeconds) +
+                  " " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
   }
 
   ChildProcess& Program() { return *program_; }
