@@ -183,7 +183,9 @@ class KeptMaximised : public Desktop {
 TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeights) {
   InstalledProgram program;
   ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
-  ASSERT_TRUE(Eventually([this] { return ImposedAgain() >= 1; })) << "the program refused nothing";
+  AwaitState(
+      "the window manager to impose the state again, once refused",
+      [this] { return ImposedAgain(); }, [](std::uint32_t Times) { return Times >= 1; });
   // A copy is answered only once the program has handled every event before it, the state
   // imposed again among them: a refusal of that would have been sent by then.
   EXPECT_EQ(FieldText(Edit3), "0");
@@ -196,7 +198,9 @@ TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeigh
   OuterGeometry const expanded{design.outerPlace.x(), design.outerPlace.y(), ExpandedHeight,
                                design.clientSize.width()};
   Click(More);
-  EXPECT_TRUE(Eventually([&] { return Outer() == expanded; })) << Outer();
+  AwaitState(
+      "the window expanded, at " + ::testing::PrintToString(expanded), [this] { return Outer(); },
+      [&](const OuterGeometry& Seen) { return Seen == expanded; });
   RequestClose();
   ASSERT_TRUE(EndedWithCodeZero(program));
   EXPECT_NE(ReadFile(program.SettingsPath()).find("Height=" + std::to_string(ExpandedHeight)),
