@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # What the scripts' tests share: a scratch folder removed when the test ends, commands that
-# stand in for the system's own on the PATH, and the checks of what a script said.
+# stand in for the system's own on the PATH (or for a script's steps, writing each call down
+# and failing where a test says), and the checks of what a script said.
 #   source stand_ins.sh; stand_in dpkg-query 'echo "install ok installed"'
 set -euo pipefail
 
