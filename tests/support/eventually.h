@@ -12,9 +12,10 @@
 #include <gtest/gtest.h>
 
 // The most a test waits for a state it needs, in seconds. Under stress-ng on every core
-// (scripts/stress.sh) the longest wait the end-to-end rows make is about one second: a window
-// manager that queued a request during its start, asked again after a second. A state not
-// reached in five is not coming.
+// (scripts/stress.sh), in the default build and in the sanitizer build alike, the longest wait
+// the end-to-end rows make is about one second: a window manager that queued a request during
+// its start, asked again after a second; a compositor's log read in full at each look. A state
+// not reached in five is not coming.
 constexpr int WaitSeconds = 5;
 
 // Whether Holds() comes true within Limit.
