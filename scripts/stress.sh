@@ -48,7 +48,7 @@ done
 
 results=$(mktemp -d)
 stressor=""
-trap '[[ -z $stressor ]] || { kill "$stressor" 2>/dev/null; wait "$stressor" 2>/dev/null || true; }; rm -rf "$results"' EXIT
+trap '[[ -z $stressor ]] || { kill "$stressor" 2>/dev/null || true; wait "$stressor" 2>/dev/null || true; }; rm -rf "$results"' EXIT
 # One stressor per core (0: as many as there are), for as long as the rounds take.
 if [[ -n $dry_run ]]; then
   run stress-ng --cpu 0 --quiet
@@ -56,6 +56,12 @@ else
   stress-ng --cpu 0 --quiet &
   stressor=$!
 fi
+
+# Whether stress-ng still runs: a round run after it ended ran without the load.
+stressor_runs() {
+  local state
+  state=$(cut -d ' ' -f 3 "/proc/$stressor/stat" 2>/dev/null) && [[ $state != Z ]]
+}
 
 # How many tests a round's report shows as run.
 tests_run() {
@@ -81,6 +87,10 @@ for ((round = 1; round <= rounds; ++round)); do
   }
   count=$(tests_run "$report")
   echo "stress: round $round ran $count tests"
+  stressor_runs || {
+    echo "stress: stress-ng ended by round $round: the rounds ran without the load" >&2
+    exit 1
+  }
   ((count > 0)) || {
     cat "$results/round-$round.log" >&2
     echo "stress: round $round ran no test" >&2

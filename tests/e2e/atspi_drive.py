@@ -2,6 +2,8 @@
 """Drives and reads the calculator's window through the accessibility bus, as a screen reader
 and its user do. Controls are named as the bus names them ("Первое число", "Результат").
 
+    WAIT_SECONDS=N atspi_drive.py COMMAND ...
+
     atspi_drive.py compute LEFT RIGHT BUTTON_NAME  sets the two operand fields, presses the
                                                    button by its action, prints the result
     atspi_drive.py set FIELD TEXT                  sets a field's text
@@ -11,7 +13,10 @@ and its user do. Controls are named as the bus names them ("Первое чис�
                                                    the field's first character, then of the field
     atspi_drive.py controls                        prints the window, then each control, a line
                                                    each: role, name and states, tab-separated
+
+Each wait lasts at most WAIT_SECONDS, the tests' own bound.
 """
+import os
 import sys
 import time
 
@@ -21,17 +26,19 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 CAPTION = "Калькулятор"
-WAIT_SECONDS = 10
+WAIT_SECONDS = float(os.environ["WAIT_SECONDS"])
+ASK_AGAIN_SECONDS = 0.05
 
 
-def until(found, what):
+def until(found, what, seen=lambda: "nothing"):
+    """What found() gives once it gives something; fails naming what, and what seen() shows."""
     deadline = time.monotonic() + WAIT_SECONDS
     while time.monotonic() < deadline:
         value = found()
         if value is not None:
             return value
-        time.sleep(0.05)
-    sys.exit(f"atspi_drive: no {what} within {WAIT_SECONDS} s")
+        time.sleep(ASK_AGAIN_SECONDS)
+    sys.exit(f"atspi_drive: waited {WAIT_SECONDS:g} s for {what}; last seen: {seen()!r}")
 
 
 def window():
@@ -77,7 +84,8 @@ def compute(left, right, button):
     result = control(found, "Результат")
     before = text_of(result)
     Atspi.Action.do_action(control(found, button), 0)
-    print(until(lambda: text_of(result) if text_of(result) != before else None, "result"))
+    print(until(lambda: text_of(result) if text_of(result) != before else None,
+                f"a result other than {before!r}", lambda: text_of(result)))
 
 
 def set_text(name, text):

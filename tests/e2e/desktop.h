@@ -113,12 +113,12 @@ class Desktop : public ::testing::Test {
   void StartWindowManager(const std::vector<std::string>& Command, bool Announces) {
     windowManager_ =
         std::make_unique<ChildProcess>(Command, std::vector<std::pair<std::string, std::string>>{});
-    auto const started = [&] {
-      return WindowManagerRuns() &&
-             (!Announces ||
-              !PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty());
-    };
-    ASSERT_TRUE(Eventually(started)) << Command[0] << " did not start";
+    AwaitState(
+        Command[0] + (Announces ? " managing the screen, announced" : " managing the screen"),
+        [this] { return SeenWindowManager(); },
+        [&](const WindowManagerSeen& Seen) {
+          return Seen.manages && (Seen.announced || !Announces);
+        });
     // Announced is not yet running: openbox announces itself early in its start, takes the
     // events that come meanwhile into a queue of its own as it ends its start, then sleeps
     // until yet another event arrives. A window mapped in that moment stays unmapped, without
@@ -248,10 +248,11 @@ class Desktop : public ::testing::Test {
     Click(Field);
     HoldClipboard();
     Key("ctrl+a ctrl+c");
-    if (!Eventually([this] { return ClipboardOwner() != holder_; })) {
-      ADD_FAILURE() << "the program copied nothing within " << WaitSeconds << " s";
-      return {};
-    }
+    AwaitState(
+        "the program's copy of the field to take the clipboard from the test's window " +
+            std::to_string(holder_),
+        [this] { return ClipboardOwner(); },
+        [this](xcb_window_t Owner) { return Owner != holder_; });
     return Output("timeout " + std::to_string(WaitSeconds) + " xclip -o -selection clipboard");
   }
 
@@ -337,15 +338,12 @@ class Desktop : public ::testing::Test {
         PropertyValues(Root(), "_NET_SUPPORTED", XCB_ATOM_ATOM);
     if (std::find(supported.begin(), supported.end(), active) == supported.end())
       return ::testing::AssertionSuccess();
-    auto const window = static_cast<std::uint32_t>(std::stoul(window_));
-    if (Eventually([&] {
-          return PropertyValues(Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) ==
-                 std::vector<std::uint32_t>{window};
-        })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "the window manager did not name the window active within " << WaitSeconds << " s";
+    std::vector<std::uint32_t> const window = {static_cast<std::uint32_t>(std::stoul(window_))};
+    AwaitState(
+        "the window manager to name the window " + window_ + " active (_NET_ACTIVE_WINDOW)",
+        [&] { return PropertyValues(Root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW); },
+        [&](const std::vector<std::uint32_t>& Active) { return Active == window; });
+    return ::testing::AssertionSuccess();
   }
 
   // A count a window manager of the test's own keeps on the root window; 0 until it is set.
@@ -387,19 +385,21 @@ class Desktop : public ::testing::Test {
   // A window's area on the screen, border included.
   struct Rectangle {
     int x, y, width, height;
+    friend std::ostream& operator<<(std::ostream& Stream, const Rectangle& Area) {
+      return Stream << Area.width << "x" << Area.height << " at " << Area.x << "," << Area.y;
+    }
   };
 
   // Whether the window covers the point X,Y of its own, in screen pixels.
   ::testing::AssertionResult WindowReaches(long X, long Y) {
     auto const window = static_cast<xcb_window_t>(std::stoul(window_));
-    if (Eventually([&] {
-          std::optional<Rectangle> const area = OnScreen(window);
-          return area && X < area->width && Y < area->height;
-        })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "the window did not reach " << X << "," << Y << " within " << WaitSeconds << " s";
+    AwaitState(
+        "the window to reach its own point " + std::to_string(X) + "," + std::to_string(Y),
+        [&] { return OnScreen(window); },
+        [&](const std::optional<Rectangle>& Area) {
+          return Area && X < Area->width && Y < Area->height;
+        });
+    return ::testing::AssertionSuccess();
   }
 
   std::optional<Rectangle> OnScreen(xcb_window_t Window) {
@@ -549,6 +549,20 @@ class Desktop : public ::testing::Test {
     for (xcb_window_t parent = Parent(Window); parent != XCB_WINDOW_NONE; parent = Parent(Window))
       Window = parent;
     return Window;
+  }
+
+  // What the screen shows of a window manager: whether one runs (it alone redirects the root
+  // window's children) and whether it has announced itself (_NET_SUPPORTING_WM_CHECK, EWMH).
+  struct WindowManagerSeen {
+    bool manages, announced;
+    friend std::ostream& operator<<(std::ostream& Stream, const WindowManagerSeen& Seen) {
+      return Stream << (Seen.manages ? "a" : "no") << " window manager, "
+                    << (Seen.announced ? "announced" : "not announced");
+    }
+  };
+  WindowManagerSeen SeenWindowManager() {
+    return {WindowManagerRuns(),
+            !PropertyValues(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty()};
   }
 
   // Whether a window manager runs: it alone redirects the root window's children.

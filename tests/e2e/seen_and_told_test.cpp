@@ -50,8 +50,7 @@ class SeenAndTold : public Desktop {
 
   // What the accessibility driver prints for the command (tests/e2e/atspi_drive.py).
   std::string Read(const std::string& Command) {
-    return Output("DBUS_SESSION_BUS_ADDRESS='" + SessionBusAddress(runtime_) +
-                  "' " E2E_FOLDER "/atspi_drive.py " + Command + " 2>&1");
+    return Output(AccessibilityDriver(SessionBusAddress(runtime_), Command));
   }
 
   std::string TextOf(const std::string& Field) {

@@ -29,3 +29,11 @@ inline std::unique_ptr<ChildProcess> StartSessionBus(const TemporaryFolder& Runt
       std::vector<std::pair<std::string, std::string>>{
           {"XDG_RUNTIME_DIR", Runtime.Path().string()}});
 }
+
+// The shell command that runs the accessibility driver (tests/e2e/atspi_drive.py) on the bus at
+// BusAddress, its waits bounded as the tests' own, its failures in its output.
+inline std::string AccessibilityDriver(const std::string& BusAddress, const std::string& Command) {
+  return "DBUS_SESSION_BUS_ADDRESS='" + BusAddress +
+         "' WAIT_SECONDS=" + std::to_string(WaitSeconds) + " " E2E_FOLDER "/atspi_drive.py " +
+         Command + " 2>&1";
+}

@@ -89,8 +89,9 @@ struct ProtocolMessage {
   std::string arguments;
 };
 
+// The patterns are compiled once: a wait reads the whole log again each time it asks.
 std::optional<ProtocolMessage> ReadProtocolMessage(const std::string& Line) {
-  std::regex const message(
+  static std::regex const message(
       R"((-> )?\b([A-Za-z_][A-Za-z0-9_]*)[@#]([0-9]+)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)\s*$)");
   std::smatch found;
   if (!std::regex_search(Line, found, message)) return std::nullopt;
@@ -114,8 +115,8 @@ struct ProtocolLog {
 };
 
 ProtocolLog ReadProtocolLog(const std::string& Log) {
-  std::regex const size(R"(^-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)$)");
-  std::regex const newCallback(R"(new id wl_callback[@#]([0-9]+))");
+  static std::regex const size(R"(^-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)$)");
+  static std::regex const newCallback(R"(new id wl_callback[@#]([0-9]+))");
   ProtocolLog read;
   bool acknowledged = false;
   // Positions in the log: of the first frame, of the last refusal, and of the last message the
@@ -256,9 +257,8 @@ class HeadlessWayland : public ::testing::Test {
   // pressing the named button.
   std::string Compute(const std::string& Left, const std::string& Right,
                       const std::string& Button) {
-    return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus() +
-                  "' " E2E_FOLDER "/atspi_drive.py compute " + Left + " " + Right + " " + Button +
-                  " 2>&1");
+    return Output("env -u DISPLAY " +
+                  AccessibilityDriver(Bus(), "compute " + Left + " " + Right + " " + Button));
   }
 
   ChildProcess& Program() { return *program_; }

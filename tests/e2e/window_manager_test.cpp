@@ -1,6 +1,7 @@
 // The window's place and outer height on desktops with and without a window manager, at
 // screen scales of 1, 1.5 and 2: every start, both modes, and the height written at close.
 #include <cmath>
+#include <sstream>
 
 #include "desktop.h"
 
@@ -93,12 +94,12 @@ class FramedWindow : public Desktop, public ::testing::WithParamInterface<Deskto
   // first maps it elsewhere, and a mode change takes a moment); the deadline only bounds a
   // failure.
   ::testing::AssertionResult Settles(const OuterGeometry& Expected) {
-    ::testing::AssertionResult at = ::testing::AssertionFailure();
-    Eventually([&] {
-      at = At(Outer(), Expected);
-      return static_cast<bool>(at);
-    });
-    return at;
+    std::ostringstream expected;
+    expected << "the window at " << Expected << " times " << ScaleOf(GetParam().scaling);
+    AwaitState(
+        expected.str(), [this] { return Outer(); },
+        [&](const OuterGeometry& Seen) { return At(Seen, Expected); });
+    return ::testing::AssertionSuccess();
   }
 };
 
@@ -182,7 +183,9 @@ class KeptMaximised : public Desktop {
 TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeights) {
   InstalledProgram program;
   ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
-  ASSERT_TRUE(Eventually([this] { return ImposedAgain() >= 1; })) << "the program refused nothing";
+  AwaitState(
+      "the window manager to impose the state again, once refused",
+      [this] { return ImposedAgain(); }, [](std::uint32_t Times) { return Times >= 1; });
   // A copy is answered only once the program has handled every event before it, the state
   // imposed again among them: a refusal of that would have been sent by then.
   EXPECT_EQ(FieldText(Edit3), "0");
@@ -195,7 +198,9 @@ TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeigh
   OuterGeometry const expanded{design.outerPlace.x(), design.outerPlace.y(), ExpandedHeight,
                                design.clientSize.width()};
   Click(More);
-  EXPECT_TRUE(Eventually([&] { return Outer() == expanded; })) << Outer();
+  AwaitState(
+      "the window expanded, at " + ::testing::PrintToString(expanded), [this] { return Outer(); },
+      [&](const OuterGeometry& Seen) { return Seen == expanded; });
   RequestClose();
   ASSERT_TRUE(EndedWithCodeZero(program));
   EXPECT_NE(ReadFile(program.SettingsPath()).find("Height=" + std::to_string(ExpandedHeight)),

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # What the scripts' tests share: a scratch folder removed when the test ends, commands that
-# stand in for the system's own on the PATH, and the checks of what a script said.
+# stand in for the system's own on the PATH (or for a script's steps, writing each call down
+# and failing where a test says), and the checks of what a script said.
 #   source stand_ins.sh; stand_in dpkg-query 'echo "install ok installed"'
 set -euo pipefail
 
@@ -27,4 +28,30 @@ expect_line() {
 
 expect_no_line() {
   ! grep -Fq -- "$2" <<<"$1" || fail "a line with \"$2\" in:"$'\n'"$1"
+}
+
+# ---- Steps: stand-ins that write down each call, and fail where a test says ---------------
+# Each call is a line "NAME ARGUMENTS" in $CALLS; a call whose line holds $FAILING_CALL fails
+# as its command does, by default with status 3.
+export CALLS=$scratch/calls FAILING_CALL=""
+
+# step_stand_in FILE NAME [BODY [BODY WHEN FAILING]]
+# - FILE: a path, or a command's name, put first on the PATH;
+# - NAME: how the call is written down, expanded as the stand-in runs ("$(umask)");
+# - BODY: what the call does when it does not fail (the real command: real_command NAME).
+step_stand_in() {
+  local file=$1
+  [[ $file == */* ]] || file=$scratch/bin/$1
+  mkdir -p "$(dirname "$file")"
+  # shellcheck disable=SC2016 # expanded by the stand-in as it runs
+  printf '#!/usr/bin/env bash\ncall="%s${*:+ $*}"\necho "$call" >>"$CALLS"\n' "$2" >"$file"
+  # shellcheck disable=SC2016
+  printf 'if [[ -n $FAILING_CALL && $call == *"$FAILING_CALL"* ]]; then\n%s\nfi\n%s\n' \
+    "${4:-exit 3}" "${3:-}" >>"$file"
+  chmod +x "$file"
+}
+
+# The body of a stand-in that runs the system's own Command, from the PATH past the stand-ins.
+real_command() {
+  echo "PATH=\${PATH#\"$scratch/bin:\"} exec $1 \"\$@\""
 }
