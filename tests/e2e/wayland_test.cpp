@@ -221,6 +221,14 @@ std::string CompactClientArea() {
   return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
+// What the accessibility driver, on the session bus at Bus, reads in the result field after
+// setting the operands (words of the shell: '' for an empty field) and pressing the named button.
+std::string DrivenResult(const std::string& Bus, const std::string& Left, const std::string& Right,
+                         const std::string& Button) {
+  return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus + "' " E2E_FOLDER
+                "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
+}
+
 // The bare Qt windows the program's start is measured against: one of a size of its own, and
 // one of a fixed size, given as its width and height.
 constexpr const char* BareWindow = BARE_WINDOW;
@@ -268,12 +276,9 @@ class HeadlessWayland : public ::testing::Test {
                                               Program.ErrorsPath());
   }
 
-  // What the accessibility driver reads in the result field after setting the operands and
-  // pressing the named button.
   std::string Compute(const std::string& Left, const std::string& Right,
                       const std::string& Button) {
-    return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus() +
-                  "' " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
+    return DrivenResult(Bus(), Left, Right, Button);
   }
 
   ChildProcess& Program() { return *program_; }
@@ -396,6 +401,23 @@ class HeadlessMutter : public ::testing::Test {
                         Program.ErrorsPath());
   }
 
+  // Starts the program as a screen reader's user meets it, its protocol log in its errors.
+  ChildProcess StartDriven(const InstalledProgram& Program) {
+    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Program.ExecutablePath()},
+                        {{"XDG_RUNTIME_DIR", runtime_.Path().string()},
+                         {"WAYLAND_DISPLAY", Socket},
+                         {"WAYLAND_DEBUG", "client"},
+                         {"DBUS_SESSION_BUS_ADDRESS", Bus()},
+                         {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                         {"LC_ALL", "C.UTF-8"}},
+                        Program.ErrorsPath());
+  }
+
+  std::string Compute(const std::string& Left, const std::string& Right,
+                      const std::string& Button) {
+    return DrivenResult(Bus(), Left, Right, Button);
+  }
+
   // Ends the compositor, so that its log is whole.
   std::string FinalLog() {
     compositor_->Signal(SIGTERM);
@@ -439,6 +461,46 @@ TEST_F(HeadlessMutter, TheFirstFramesGiveTheCompositorNothingToSayOfTheWindow) {
   process.Signal(SIGTERM);
   EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
   EXPECT_THAT(ComplaintsAboutTheWindow(FinalLog()), ::testing::IsEmpty());
+}
+
+// The lines of a client's protocol log that announce the global Interface, or send its
+// request Name.
+bool LogAnnounces(const std::string& Log, const std::string& Interface) {
+  return Log.find("\"" + Interface + "\"") != std::string::npos;
+}
+int RequestsSent(const std::string& Log, const std::string& Interface, const std::string& Name) {
+  int sent = 0;
+  std::istringstream lines(Log);
+  for (std::string line; std::getline(lines, line);) {
+    std::optional<ProtocolMessage> const message = ReadProtocolMessage(line);
+    sent += message && message->request && message->interface == Interface && message->name == Name;
+  }
+  return sent;
+}
+
+// After an "Error", the compositor's system bell rings, once. GNOME's compositor offers it from
+// mutter 47 (Debian 13); Qt reaches the compositor's objects from 6.5.
+TEST_F(HeadlessMutter, AnErrorRingsTheCompositorsSystemBell) {
+  InstalledProgram program;
+  ChildProcess process = StartDriven(program);
+  EXPECT_EQ(Compute("7", "5", "Сложение"), "12\n") << ReadFile(program.ErrorsPath());
+  std::string const before = ReadFile(program.ErrorsPath());
+  if (!LogAnnounces(before, "xdg_system_bell_v1")) {
+    GTEST_SKIP() << "this mutter offers no xdg_system_bell_v1 (GNOME's compositor has it from "
+                    "version 47, as on Debian 13)";
+  }
+  if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0)) {
+    GTEST_SKIP() << "Qt " QT_VERSION_STR " has no public way to the compositor's objects "
+                    "(QNativeInterface::QWaylandApplication comes with 6.5)";
+  }
+  EXPECT_EQ(RequestsSent(before, "xdg_system_bell_v1", "ring"), 0) << "a bell with no failure";
+  EXPECT_EQ(Compute("''", "5", "Сложение"), "Error\n") << ReadFile(program.ErrorsPath());
+  EXPECT_TRUE(Eventually([&program] {
+    return RequestsSent(ReadFile(program.ErrorsPath()), "xdg_system_bell_v1", "ring") > 0;
+  })) << "no xdg_system_bell_v1.ring in the protocol log within " << WaitSeconds << " s";
+  EXPECT_EQ(RequestsSent(ReadFile(program.ErrorsPath()), "xdg_system_bell_v1", "ring"), 1);
+  process.Signal(SIGTERM);
+  EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
 }
 
 // A close request from the compositor itself, which weston cannot be asked to send from a test:
