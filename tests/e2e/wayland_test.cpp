@@ -478,6 +478,13 @@ int RequestsSent(const std::string& Log, const std::string& Interface, const std
   return sent;
 }
 
+// The first number in what a program says of its version ("mutter 43.8"); 0 where none.
+int MajorVersion(const std::string& Said) {
+  std::smatch found;
+  return std::regex_search(Said, found, std::regex("([0-9]+)\\.")) ? std::stoi(found[1]) : 0;
+}
+constexpr int FirstMutterWithTheBell = 47;
+
 // After an "Error", the compositor's system bell rings, once. GNOME's compositor offers it from
 // mutter 47 (Debian 13); Qt reaches the compositor's objects from 6.5.
 TEST_F(HeadlessMutter, AnErrorRingsTheCompositorsSystemBell) {
@@ -485,10 +492,12 @@ TEST_F(HeadlessMutter, AnErrorRingsTheCompositorsSystemBell) {
   ChildProcess process = StartDriven(program);
   EXPECT_EQ(Compute("7", "5", "Сложение"), "12\n") << ReadFile(program.ErrorsPath());
   std::string const before = ReadFile(program.ErrorsPath());
-  if (!LogAnnounces(before, "xdg_system_bell_v1")) {
-    GTEST_SKIP() << "this mutter offers no xdg_system_bell_v1 (GNOME's compositor has it from "
-                    "version 47, as on Debian 13)";
+  std::string const mutter = Output("mutter --version");
+  if (MajorVersion(mutter) < FirstMutterWithTheBell) {
+    GTEST_SKIP() << "this mutter offers no xdg_system_bell_v1 (" << mutter.substr(0, mutter.find('\n'))
+                 << "; GNOME's compositor has it from version 47, as on Debian 13)";
   }
+  ASSERT_TRUE(LogAnnounces(before, "xdg_system_bell_v1")) << mutter << " offers no system bell";
   if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0)) {
     GTEST_SKIP() << "Qt " QT_VERSION_STR " has no public way to the compositor's objects "
                     "(QNativeInterface::QWaylandApplication comes with 6.5)";
