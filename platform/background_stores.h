@@ -44,10 +44,16 @@ struct GSettingsBackground {
 };
 std::optional<QColor> ShownColour(const GSettingsBackground& Background);
 
-// Needs: nothing; a schema missing, or lacking one of the keys as a string, reports none.
-// Does: reports the first reading at once, and another at each change GSettings announces.
-std::unique_ptr<BackgroundStore> WatchGSettings(const GSettingsDesktop& Desktop,
-                                                SolidColourReport Report);
+// The stores read through GIO (GSettings, and D-Bus for xfconf) live in a module of their own
+// beside the program, loaded only under a desktop that keeps its colour there: no other start
+// pays for loading GIO. Its two entries, by these names:
+inline constexpr const char* GioStoresModule = "libgio_background_stores.so";
+
+// CalculatorWatchGSettings
+// - Needs: nothing; a schema missing, or lacking one of the keys as a string, reports none.
+// - Does: reports the first reading at once, and another at each change GSettings announces.
+using WatchGSettingsEntry = BackgroundStore*(const GSettingsDesktop& Desktop,
+                                             const SolidColourReport& Report);
 
 // ---- xfconf (Xfce) ----
 
@@ -59,10 +65,11 @@ struct XfceBackdrop {
 };
 std::optional<QColor> ShownColour(const XfceBackdrop& Backdrop);
 
-// Needs: the name of the monitor (its RandR output) the window opens on.
-// Does: asks xfconfd once on the session bus, and again at each change of the channel it
-//   announces; every call is asynchronous. No bus, no xfconfd or no answer: none reported.
-std::unique_ptr<BackgroundStore> WatchXfconf(const QString& Monitor, SolidColourReport Report);
+// CalculatorWatchXfconf
+// - Needs: the name of the monitor (its RandR output) the window opens on.
+// - Does: asks xfconfd once on the session bus, and again at each change of the channel it
+//   announces; every call is asynchronous. No bus, no xfconfd or no answer: nothing reported.
+using WatchXfconfEntry = BackgroundStore*(const QString& Monitor, const SolidColourReport& Report);
 
 // ---- Configuration files (KDE Plasma, LXQt, LXDE) ----
 

@@ -1,6 +1,9 @@
 #include "platform/colours.h"
 
+#include <dlfcn.h>
+
 #include <array>
+#include <exception>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -13,6 +16,7 @@
 #include <QStringList>
 
 #include "platform/background_stores.h"
+#include "platform/executable_path.h"
 
 namespace platform {
 namespace {
@@ -66,14 +70,31 @@ QString PrimaryMonitor() {
   return screen != nullptr ? screen->name() : QString();
 }
 
+// An entry of the GIO stores' module beside the executable, loaded at the first call; none
+// where the module or the entry is missing.
+template <class Entry>
+Entry* GioStoresEntry(const char* Name) {
+  static void* const module = [] {
+    try {
+      return dlopen((FolderOf(ExecutablePath()) + GioStoresModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+    } catch (const std::exception&) {
+      return static_cast<void*>(nullptr);
+    }
+  }();
+  return module != nullptr ? reinterpret_cast<Entry*>(dlsym(module, Name)) : nullptr;
+}
+
 std::unique_ptr<BackgroundStore> Watch(const Store& Kind, const SolidColourReport& Report) {
   struct Starter {
     const SolidColourReport& report;
     std::unique_ptr<BackgroundStore> operator()(const GSettingsDesktop& Desktop) const {
-      return WatchGSettings(Desktop, report);
+      auto* const watch = GioStoresEntry<WatchGSettingsEntry>("CalculatorWatchGSettings");
+      return std::unique_ptr<BackgroundStore>(watch != nullptr ? watch(Desktop, report) : nullptr);
     }
     std::unique_ptr<BackgroundStore> operator()(XfconfDesktop /*unused*/) const {
-      return WatchXfconf(PrimaryMonitor(), report);
+      auto* const watch = GioStoresEntry<WatchXfconfEntry>("CalculatorWatchXfconf");
+      return std::unique_ptr<BackgroundStore>(watch != nullptr ? watch(PrimaryMonitor(), report)
+                                                               : nullptr);
     }
     std::unique_ptr<BackgroundStore> operator()(const ConfigFileDesktop& Desktop) const {
       return WatchConfigFile(Desktop, report);

@@ -13,10 +13,6 @@
 namespace platform {
 namespace {
 
-// The picture options that leave the colour around the picture, where it is smaller than the
-// screen; every other one fills the screen with the picture. "none" shows no picture at all.
-constexpr std::array<std::string_view, 3> ColourShowingOptions = {"none", "centered", "scaled"};
-
 template <class Object>
 struct GObjectRelease {
   void operator()(Object* Held) const { g_object_unref(Held); }
@@ -100,27 +96,16 @@ class GSettingsStore final : public BackgroundStore {
 };
 
 }  // namespace
+}  // namespace platform
 
-std::optional<QColor> ShownColour(const GSettingsBackground& Background) {
-  bool const colourShows =
-      Background.picture.empty() ||
-      std::find(ColourShowingOptions.begin(), ColourShowingOptions.end(),
-                Background.pictureOptions) != ColourShowingOptions.end();
-  if (Background.shading != "solid" || !colourShows) return std::nullopt;
-  QColor const colour = QColor::fromString(QString::fromStdString(Background.colour));
-  if (!colour.isValid()) return std::nullopt;
-  return colour;
-}
-
-std::unique_ptr<BackgroundStore> WatchGSettings(const GSettingsDesktop& Desktop,
-                                                SolidColourReport Report) {
-  Keys const read{Desktop.pictureKey};
-  Schema found = FindSchema(Desktop.schema, read);
+// The module's entry, which the program looks up by this name; the caller owns the store.
+extern "C" platform::BackgroundStore* CalculatorWatchGSettings(
+    const platform::GSettingsDesktop& Desktop, const platform::SolidColourReport& Report) {
+  platform::Keys const read{Desktop.pictureKey};
+  platform::Schema found = platform::FindSchema(Desktop.schema, read);
   if (!found) {
     Report(std::nullopt);
     return nullptr;
   }
-  return std::make_unique<GSettingsStore>(std::move(found), read, std::move(Report));
+  return new platform::GSettingsStore(std::move(found), read, Report);
 }
-
-}  // namespace platform

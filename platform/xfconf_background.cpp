@@ -18,13 +18,6 @@ constexpr const char* Backdrops = "/backdrop";
 // The most an answer is waited for, in the background, before the request is let go.
 constexpr int AnswerTimeoutMs = 5000;
 
-// xfdesktop's image styles that leave the colour around the picture: none, centred, scaled.
-constexpr int ImageNone = 0;
-constexpr int ImageCentred = 1;
-constexpr int ImageScaled = 4;
-constexpr int ColourSolid = 0;
-constexpr std::size_t RgbaValues = 4;
-
 // A property's value as an int, where it is one.
 std::optional<int> IntOf(GVariant* Value) {
   if (Value == nullptr || g_variant_is_of_type(Value, G_VARIANT_TYPE_INT32) == FALSE) {
@@ -156,24 +149,10 @@ class XfconfStore final : public BackgroundStore {
 };
 
 }  // namespace
-
-std::optional<QColor> ShownColour(const XfceBackdrop& Backdrop) {
-  bool const colourShows = Backdrop.imageStyle == ImageNone ||
-                           Backdrop.imageStyle == ImageCentred ||
-                           Backdrop.imageStyle == ImageScaled;
-  if (Backdrop.colourStyle != ColourSolid || !colourShows || Backdrop.rgba.size() != RgbaValues) {
-    return std::nullopt;
-  }
-  for (double const value : Backdrop.rgba) {
-    if (!(value >= 0 && value <= 1)) return std::nullopt;
-  }
-  return QColor::fromRgbF(static_cast<float>(Backdrop.rgba[0]),
-                          static_cast<float>(Backdrop.rgba[1]),
-                          static_cast<float>(Backdrop.rgba[2]));
-}
-
-std::unique_ptr<BackgroundStore> WatchXfconf(const QString& Monitor, SolidColourReport Report) {
-  return std::make_unique<XfconfStore>(Monitor, std::move(Report));
-}
-
 }  // namespace platform
+
+// The module's entry, which the program looks up by this name; the caller owns the store.
+extern "C" platform::BackgroundStore* CalculatorWatchXfconf(
+    const QString& Monitor, const platform::SolidColourReport& Report) {
+  return new platform::XfconfStore(Monitor, Report);
+}
