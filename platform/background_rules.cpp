@@ -22,10 +22,9 @@ constexpr std::size_t RgbaValues = 4;
 }  // namespace
 
 std::optional<QColor> ShownColour(const GSettingsBackground& Background) {
-  bool const colourShows =
-      Background.picture.empty() ||
-      std::find(ColourShowingOptions.begin(), ColourShowingOptions.end(),
-                Background.pictureOptions) != ColourShowingOptions.end();
+  bool const colourShows = Background.picture.empty() ||
+                           std::find(ColourShowingOptions.begin(), ColourShowingOptions.end(),
+                                     Background.pictureOptions) != ColourShowingOptions.end();
   if (Background.shading != "solid" || !colourShows) return std::nullopt;
   QColor const colour = QColor::fromString(QString::fromStdString(Background.colour));
   if (!colour.isValid()) return std::nullopt;

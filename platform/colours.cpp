@@ -46,7 +46,8 @@ const std::array KnownDesktops = {
     KnownDesktop{"KDE",
                  ConfigFileDesktop{"plasma-org.kde.plasma.desktop-appletsrc", &PlasmaShownColour}},
     KnownDesktop{"LXQt", ConfigFileDesktop{"pcmanfm-qt/lxqt/settings.conf", &PcmanfmQtShownColour}},
-    KnownDesktop{"LXDE", ConfigFileDesktop{"pcmanfm/LXDE/desktop-items-0.conf", &PcmanfmShownColour}},
+    KnownDesktop{"LXDE",
+                 ConfigFileDesktop{"pcmanfm/LXDE/desktop-items-0.conf", &PcmanfmShownColour}},
 };
 
 // The first desktop of the list XDG_CURRENT_DESKTOP gives (most specific first) that has a

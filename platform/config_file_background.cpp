@@ -136,12 +136,10 @@ class ConfigFileStore final : public BackgroundStore {
 std::optional<QColor> PlasmaShownColour(std::string_view Text) {
   Groups const file = GroupsOf(Text);
   constexpr std::string_view Prefix = "Containments][";
-  for (const auto& [name, keys] : file) {
+  for (const auto& group : file) {
+    const std::string& name = group.first;
     if (!name.starts_with(Prefix) || name.find(']', Prefix.size()) != std::string::npos) continue;
-    auto const value = [&keys](std::string_view Key) {
-      auto const found = keys.find(Key);
-      return found == keys.end() ? std::string_view{} : std::string_view(found->second);
-    };
+    auto const value = [&file, &name](std::string_view Key) { return ValueOf(file, name, Key); };
     // The desktop lies flat on the screen (location 0); panels lie along its edges.
     bool const desktop = value("location").empty() || value("location") == "0";
     if (!desktop || value("lastScreen") != "0" || value("wallpaperplugin").empty()) continue;

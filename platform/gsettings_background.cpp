@@ -30,16 +30,18 @@ struct Keys {
   }
 };
 
+bool HoldsString(GSettingsSchema* Found, const char* Name) {
+  if (g_settings_schema_has_key(Found, Name) == FALSE) return false;
+  GSettingsSchemaKey* const key = g_settings_schema_get_key(Found, Name);
+  bool const text = g_variant_type_equal(g_settings_schema_key_get_value_type(key),
+                                         G_VARIANT_TYPE_STRING) != FALSE;
+  g_settings_schema_key_unref(key);
+  return text;
+}
+
 bool HoldsStrings(GSettingsSchema* Found, const Keys& Read) {
-  for (const char* name : Read.Names()) {
-    if (g_settings_schema_has_key(Found, name) == FALSE) return false;
-    GSettingsSchemaKey* const key = g_settings_schema_get_key(Found, name);
-    bool const text = g_variant_type_equal(g_settings_schema_key_get_value_type(key),
-                                           G_VARIANT_TYPE_STRING) != FALSE;
-    g_settings_schema_key_unref(key);
-    if (!text) return false;
-  }
-  return true;
+  return std::ranges::all_of(Read.Names(),
+                             [Found](const char* Name) { return HoldsString(Found, Name); });
 }
 
 // The schema, where it is installed with every key read, at a fixed path; none otherwise:

@@ -105,9 +105,9 @@ class XfconfStore final : public BackgroundStore {
   void Follow(GDBusConnection* Bus) {
     bus_ = Bus;
     // Any change of the channel, the removal of a property included, is read anew.
-    changed_ = g_dbus_connection_signal_subscribe(
-        bus_, XfconfService, XfconfInterface, nullptr, XfconfObject, Channel,
-        G_DBUS_SIGNAL_FLAGS_NONE, &XfconfStore::ChannelChanged, this, nullptr);
+    changed_ = g_dbus_connection_signal_subscribe(bus_, XfconfService, XfconfInterface, nullptr,
+                                                  XfconfObject, Channel, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                  &XfconfStore::ChannelChanged, this, nullptr);
     Ask();
   }
 

@@ -19,8 +19,8 @@ class BellListener {
  public:
   BellListener() : connection_(xcb_connect(std::getenv("DISPLAY"), nullptr)) {
     xcb_xkb_use_extension_reply_t* const uses = xcb_xkb_use_extension_reply(
-        connection_, xcb_xkb_use_extension(connection_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
-        nullptr);
+        connection_,
+        xcb_xkb_use_extension(connection_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
     extension_ = xcb_get_extension_data(connection_, &xcb_xkb_id);
     hears_ = uses != nullptr && uses->supported != 0 && extension_ != nullptr &&
              extension_->present != 0;
@@ -84,7 +84,8 @@ TEST_F(DesktopBell, AnErrorRingsTheXServersBellOnce) {
   EXPECT_TRUE(Eventually([&] {
     rings += bell.Rings();
     return rings > 0;
-  })) << "no bell within " << WaitSeconds << " s";
+  })) << "no bell within "
+      << WaitSeconds << " s";
   EXPECT_EQ(rings, 1);
 }
 

@@ -47,11 +47,11 @@ std::optional<Rgb> ScreenPixel(const std::string& Window, Point At) {
       nullptr);
   std::optional<Rgb> pixel;
   if (place != nullptr && screen->root_depth == 24) {
-    xcb_get_image_reply_t* const image = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, place->dst_x,
-                      place->dst_y, 1, 1, ~0U),
-        nullptr);
+    xcb_get_image_reply_t* const image =
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                          place->dst_x, place->dst_y, 1, 1, ~0U),
+                            nullptr);
     if (image != nullptr && xcb_get_image_data_length(image) >= 4) {
       std::uint32_t value = 0;
       std::memcpy(&value, xcb_get_image_data(image), sizeof value);
@@ -100,9 +100,9 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
         })) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "the window's background showed " << ShownText(shown)
-                                         << ", not " << Hex(Colour) << ", for " << WaitSeconds
-                                         << " s";
+    return ::testing::AssertionFailure()
+           << "the window's background showed " << ShownText(shown) << ", not " << Hex(Colour)
+           << ", for " << WaitSeconds << " s";
   }
 
  public:
@@ -111,10 +111,11 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
   // Sets keys of a GSettings schema as the desktop's settings would, in the keyfile the program
   // reads.
   void SetGSettings(const std::string& Schema,
-                    const std::vector<std::pair<std::string, std::string>>& Keys) {
+                    const std::vector<std::pair<std::string, std::string>>& Keys) const {
     for (const auto& [key, value] : Keys) {
-      RunCommand("env GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME='" + ConfigFolder() +
-                 "' gsettings set " + Schema + " " + key + " \"" + value + "\"");
+      std::string command = "env GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME='" + ConfigFolder();
+      command += "' gsettings set " + Schema + " " + key + " \"" + value + "\"";
+      RunCommand(command);
     }
   }
 
@@ -196,8 +197,9 @@ std::string PlasmaFile(Rgb Colour) {
 const Store Stores[] = {
     {"Gnome", "ubuntu:GNOME",
      [](DesktopColour& Session, Rgb Colour) {
-       Session.SetGSettings("org.gnome.desktop.background",
-                            {{"picture-options", "'none'"}, {"primary-color", GVariantText(Colour)}});
+       Session.SetGSettings(
+           "org.gnome.desktop.background",
+           {{"picture-options", "'none'"}, {"primary-color", GVariantText(Colour)}});
      }},
     {"Mate", "MATE",
      [](DesktopColour& Session, Rgb Colour) {
@@ -207,9 +209,9 @@ const Store Stores[] = {
      }},
     {"Cinnamon", "X-Cinnamon",
      [](DesktopColour& Session, Rgb Colour) {
-       Session.SetGSettings("org.cinnamon.desktop.background",
-                            {{"picture-options", "'centered'"},
-                             {"primary-color", GVariantText(Colour)}});
+       Session.SetGSettings(
+           "org.cinnamon.desktop.background",
+           {{"picture-options", "'centered'"}, {"primary-color", GVariantText(Colour)}});
      }},
     {"Xfce", "XFCE",
      [](DesktopColour& Session, Rgb Colour) {

@@ -6,8 +6,8 @@
 
 #include "temporary_folder.h"
 
-// A copy of the program, its two libraries and its module in a folder of its own, where it writes its
-// Config.ini. The build's folder comes from PROGRAM_FOLDER.
+// A copy of the program, its two libraries and its module in a folder of its own, where it writes
+// its Config.ini. The build's folder comes from PROGRAM_FOLDER.
 class InstalledProgram {
  public:
   static constexpr const char* Executable = "calculator";

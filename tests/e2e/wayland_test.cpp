@@ -225,8 +225,8 @@ std::string CompactClientArea() {
 // setting the operands (words of the shell: '' for an empty field) and pressing the named button.
 std::string DrivenResult(const std::string& Bus, const std::string& Left, const std::string& Right,
                          const std::string& Button) {
-  return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus + "' " E2E_FOLDER
-                "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
+  return Output("env -u DISPLAY DBUS_SESSION_BUS_ADDRESS='" + Bus +
+                "' " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
 }
 
 // The bare Qt windows the program's start is measured against: one of a size of its own, and
@@ -494,19 +494,22 @@ TEST_F(HeadlessMutter, AnErrorRingsTheCompositorsSystemBell) {
   std::string const before = ReadFile(program.ErrorsPath());
   std::string const mutter = Output("mutter --version");
   if (MajorVersion(mutter) < FirstMutterWithTheBell) {
-    GTEST_SKIP() << "this mutter offers no xdg_system_bell_v1 (" << mutter.substr(0, mutter.find('\n'))
+    GTEST_SKIP() << "this mutter offers no xdg_system_bell_v1 ("
+                 << mutter.substr(0, mutter.find('\n'))
                  << "; GNOME's compositor has it from version 47, as on Debian 13)";
   }
   ASSERT_TRUE(LogAnnounces(before, "xdg_system_bell_v1")) << mutter << " offers no system bell";
   if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0)) {
-    GTEST_SKIP() << "Qt " QT_VERSION_STR " has no public way to the compositor's objects "
+    GTEST_SKIP() << "Qt " QT_VERSION_STR
+                    " has no public way to the compositor's objects "
                     "(QNativeInterface::QWaylandApplication comes with 6.5)";
   }
   EXPECT_EQ(RequestsSent(before, "xdg_system_bell_v1", "ring"), 0) << "a bell with no failure";
   EXPECT_EQ(Compute("''", "5", "Сложение"), "Error\n") << ReadFile(program.ErrorsPath());
   EXPECT_TRUE(Eventually([&program] {
     return RequestsSent(ReadFile(program.ErrorsPath()), "xdg_system_bell_v1", "ring") > 0;
-  })) << "no xdg_system_bell_v1.ring in the protocol log within " << WaitSeconds << " s";
+  })) << "no xdg_system_bell_v1.ring in the protocol log within "
+      << WaitSeconds << " s";
   EXPECT_EQ(RequestsSent(ReadFile(program.ErrorsPath()), "xdg_system_bell_v1", "ring"), 1);
   process.Signal(SIGTERM);
   EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
