@@ -112,11 +112,7 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
   // reads.
   void SetGSettings(const std::string& Schema,
                     const std::vector<std::pair<std::string, std::string>>& Keys) const {
-    for (const auto& [key, value] : Keys) {
-      std::string command = "env GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME='" + ConfigFolder();
-      command += "' gsettings set " + Schema + " " + key + " \"" + value + "\"";
-      RunCommand(command);
-    }
+    for (const auto& [key, value] : Keys) RunCommand(GSettingsSet(Schema, key, value));
   }
 
   // Sets a property of the channel xfce4-desktop in the test's own xfconfd, started at the
@@ -136,6 +132,12 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
 
  private:
   std::string BusAddress() const { return "unix:path=" + (runtime_ / "bus"); }
+
+  std::string GSettingsSet(const std::string& Schema, const std::string& Key,
+                           const std::string& Value) const {
+    return "env GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME='" + ConfigFolder() + "' gsettings set " +
+           Schema + " " + Key + " \"" + Value + "\"";
+  }
 
   void StartXfconfd() {
     std::vector<std::pair<std::string, std::string>> const environment = {
