@@ -229,6 +229,18 @@ std::string DrivenResult(const std::string& Bus, const std::string& Left, const 
                 "' " E2E_FOLDER "/atspi_drive.py " + Left + " " + Right + " " + Button + " 2>&1");
 }
 
+// What a program on the compositor at Socket takes to be driven through the accessibility bus
+// of the session bus at Bus, as with a screen reader running.
+std::vector<std::pair<std::string, std::string>> DrivenEnvironment(const TemporaryFolder& Runtime,
+                                                                   const std::string& Socket,
+                                                                   const std::string& Bus) {
+  return {{"XDG_RUNTIME_DIR", Runtime.Path().string()},
+          {"WAYLAND_DISPLAY", Socket},
+          {"DBUS_SESSION_BUS_ADDRESS", Bus},
+          {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+          {"LC_ALL", "C.UTF-8"}};
+}
+
 // The bare Qt windows the program's start is measured against: one of a size of its own, and
 // one of a fixed size, given as its width and height.
 constexpr const char* BareWindow = BARE_WINDOW;
@@ -265,14 +277,7 @@ class HeadlessWayland : public ::testing::Test {
     std::vector<std::string> command = {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM"};
     if (!Display.empty()) command.push_back("DISPLAY=" + Display);
     command.push_back(Program.ExecutablePath());
-    program_ = std::make_unique<ChildProcess>(command,
-                                              std::vector<std::pair<std::string, std::string>>{
-                                                  {"XDG_RUNTIME_DIR", runtime_.Path().string()},
-                                                  {"WAYLAND_DISPLAY", Socket},
-                                                  {"DBUS_SESSION_BUS_ADDRESS", Bus()},
-                                                  // as with a screen reader running
-                                                  {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                                  {"LC_ALL", "C.UTF-8"}},
+    program_ = std::make_unique<ChildProcess>(command, DrivenEnvironment(runtime_, Socket, Bus()),
                                               Program.ErrorsPath());
   }
 
@@ -403,14 +408,11 @@ class HeadlessMutter : public ::testing::Test {
 
   // Starts the program as a screen reader's user meets it, its protocol log in its errors.
   ChildProcess StartDriven(const InstalledProgram& Program) {
+    std::vector<std::pair<std::string, std::string>> environment =
+        DrivenEnvironment(runtime_, Socket, Bus());
+    environment.emplace_back("WAYLAND_DEBUG", "client");
     return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Program.ExecutablePath()},
-                        {{"XDG_RUNTIME_DIR", runtime_.Path().string()},
-                         {"WAYLAND_DISPLAY", Socket},
-                         {"WAYLAND_DEBUG", "client"},
-                         {"DBUS_SESSION_BUS_ADDRESS", Bus()},
-                         {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                         {"LC_ALL", "C.UTF-8"}},
-                        Program.ErrorsPath());
+                        environment, Program.ErrorsPath());
   }
 
   std::string Compute(const std::string& Left, const std::string& Right,
