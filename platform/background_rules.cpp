@@ -38,9 +38,9 @@ std::optional<QColor> ShownColour(const XfceBackdrop& Backdrop) {
   if (Backdrop.colourStyle != ColourSolid || !colourShows || Backdrop.rgba.size() != RgbaValues) {
     return std::nullopt;
   }
-  for (double const value : Backdrop.rgba) {
-    if (!(value >= 0 && value <= 1)) return std::nullopt;
-  }
+  // A channel's share, from 0 to 1; not a number is none.
+  auto const share = [](double Value) { return Value >= 0 && Value <= 1; };
+  if (!std::ranges::all_of(Backdrop.rgba, share)) return std::nullopt;
   return QColor::fromRgbF(static_cast<float>(Backdrop.rgba[0]),
                           static_cast<float>(Backdrop.rgba[1]),
                           static_cast<float>(Backdrop.rgba[2]));
