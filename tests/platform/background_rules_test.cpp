@@ -1,5 +1,6 @@
 // When each desktop's background colour is the one the user sees, from the values its store
 // holds: a table of cases per store.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ const XfceCase XfceCases[] = {
     {"no colour", {0, 0, {}}, std::nullopt},
     {"three values", {0, 0, {0.1, 0.2, 0.3}}, std::nullopt},
     {"a value out of range", {0, 0, {1.5, 0.2, 0.3, 1}}, std::nullopt},
+    {"a value that is not a number", {0, 0, {std::nan(""), 0.2, 0.3, 1}}, std::nullopt},
 };
 
 TEST(DesktopBackgroundRules, Xfce) {
