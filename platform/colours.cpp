@@ -71,10 +71,9 @@ QString PrimaryMonitor() {
   return screen != nullptr ? screen->name() : QString();
 }
 
-// An entry of the GIO stores' module beside the executable, loaded at the first call; none
-// where the module or the entry is missing.
-template <class Entry>
-Entry* GioStoresEntry(const char* Name) {
+// The GIO stores' module beside the executable, loaded at the first call; none where it is
+// missing or cannot be loaded.
+void* GioStores() {
   static void* const module = [] {
     try {
       return dlopen((FolderOf(ExecutablePath()) + GioStoresModule).c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -82,6 +81,13 @@ Entry* GioStoresEntry(const char* Name) {
       return static_cast<void*>(nullptr);
     }
   }();
+  return module;
+}
+
+// An entry of the GIO stores' module; none where the module or the entry is missing.
+template <class Entry>
+Entry* GioStoresEntry(const char* Name) {
+  void* const module = GioStores();
   return module != nullptr ? reinterpret_cast<Entry*>(dlsym(module, Name)) : nullptr;
 }
 
