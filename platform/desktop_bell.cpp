@@ -17,8 +17,10 @@ namespace platform {
 #ifdef CALCULATOR_WAYLAND_BELL
 namespace {
 
-// The compositor's bell, once its list of globals has named one; and that global's name.
+// The compositor's list of globals; its bell, once the list has named one, and that global's
+// name.
 wl_display* display = nullptr;
+wl_registry* globals = nullptr;
 xdg_system_bell_v1* bell = nullptr;
 std::uint32_t bellName = 0;
 constexpr std::uint32_t BellVersion = 1;
@@ -37,7 +39,7 @@ void Withdrawn(void* /*data*/, wl_registry* /*registry*/, std::uint32_t Name) {
   bell = nullptr;
 }
 
-constexpr wl_registry_listener Globals{&Announced, &Withdrawn};
+constexpr wl_registry_listener GlobalsListener{&Announced, &Withdrawn};
 
 }  // namespace
 
@@ -47,7 +49,8 @@ void StartDesktopBell() {
   auto* const wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
   if (wayland == nullptr || wayland->display() == nullptr) return;
   display = wayland->display();
-  wl_registry_add_listener(wl_display_get_registry(display), &Globals, nullptr);
+  globals = wl_display_get_registry(display);
+  wl_registry_add_listener(globals, &GlobalsListener, nullptr);
   wl_display_flush(display);
 }
 
