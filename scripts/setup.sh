@@ -16,8 +16,10 @@ run_packages=(
   # the X library the window talks to directly, and the libraries of the window manager's
   # standards, ICCCM and EWMH, through which it does)
   cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-icccm4-dev libxcb-ewmh-dev
-  # fontconfig, which resolves the window font's family
-  libfontconfig-dev
+  # fontconfig, which resolves the window font's family; GIO, through which the window reads
+  # the desktop's background colour (GSettings, and xfconf on the session bus); the Wayland
+  # client library and its scanner, for the compositor's bell where Qt reaches it
+  libfontconfig-dev libglib2.0-dev libwayland-dev
   # running: the translations of Qt's own texts, and Qt's Wayland plugin for desktops with no
   # X server
   qt6-translations-l10n qt6-wayland
@@ -36,6 +38,11 @@ test_packages=(
   # GNOME's compositor, whose log the Wayland tests read for its complaints about the window
   # (the same name on Debian 12 and 13)
   mutter
+  # the desktops' stores of the background colour: the GSettings schemas of GNOME, MATE and
+  # Cinnamon and the gsettings tool, xfconf's daemon and its query tool; and the X keyboard
+  # extension's library, through which a test hears the X server's bell
+  gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data libglib2.0-bin xfconf
+  libxfconf-0-3 libxcb-xkb-dev
   # keeps every core busy while scripts/stress.sh repeats the desktop tests
   stress-ng
   # the Russian locale of the field-menu test, and bc, which works out every reference table

@@ -13,6 +13,7 @@
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
 #include "platform/beep.h"
+#include "platform/desktop_bell.h"
 #include "platform/display.h"
 #include "platform/session_end.h"
 #include "settings/profile_writer.h"
@@ -99,6 +100,7 @@ Application::Application(char* ProgramName)
   LoadQtTranslations(toolkit_);
   QApplication::setStyle(new WindowStyle);
   QApplication::setWindowIcon(QIcon(QPixmap(calculator)));
-  platform::SetBeepSound(&QApplication::beep);
+  platform::StartDesktopBell();
+  platform::SetBeepSound(&platform::RingDesktopBell);
   platform::EndLoopOnSessionEnd(&toolkit_);
 }

@@ -27,12 +27,33 @@ QWidget& NamedControl(QWidget& Window, std::string_view Name) {
   return *control;
 }
 
-void SetColours(QWidget& Window) {
+void SetBackground(QWidget& Window, QColor Colour) {
   QPalette colours = Window.palette();
-  colours.setColor(QPalette::Window, platform::DesktopColour());
+  colours.setColor(QPalette::Window, Colour);
+  Window.setPalette(colours);
+}
+
+// The window's background follows the desktop's, as a system colour does; it goes with the
+// window.
+class DesktopBackgroundFollower : public QObject {
+ public:
+  explicit DesktopBackgroundFollower(QWidget& Window)
+      : QObject(&Window),
+        background_([&Window](QColor Colour) { SetBackground(Window, Colour); }) {}
+
+  QColor Colour() const { return background_.Colour(); }
+
+ private:
+  platform::DesktopBackground background_;
+};
+
+void SetColours(QWidget& Window) {
+  auto const* const follower = new DesktopBackgroundFollower(Window);
+  QPalette colours = Window.palette();
   colours.setColor(QPalette::WindowText, platform::WindowTextColour());
   colours.setColor(QPalette::ButtonText, platform::WindowTextColour());
   Window.setPalette(colours);
+  SetBackground(Window, follower->Colour());
   Window.setAutoFillBackground(true);
 }
 

@@ -6,16 +6,19 @@
 
 #include "temporary_folder.h"
 
-// A copy of the program and its two libraries in a folder of its own, where it writes its
-// Config.ini. The build's folder comes from PROGRAM_FOLDER.
+// A copy of the program, its two libraries and its module in a folder of its own, where it writes
+// its Config.ini. The build's folder comes from PROGRAM_FOLDER.
 class InstalledProgram {
  public:
   static constexpr const char* Executable = "calculator";
   static constexpr const char* Libraries[] = {"libopbasic.so", "libOpExtra.so"};
+  // The module the program loads under a desktop that keeps its colour in GSettings or xfconf.
+  static constexpr const char* Module = "libgio_background_stores.so";
 
   InstalledProgram() {
     Copy(Executable);
     for (const char* library : Libraries) Copy(library);
+    Copy(Module);
   }
 
   std::string ExecutablePath() const { return (place_ / Executable).string(); }

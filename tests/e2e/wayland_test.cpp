@@ -206,6 +206,26 @@ std::string CompactClientArea() {
   return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
+// What the accessibility driver, on the session bus at Bus, reads in the result field after
+// setting the operands (words of the shell: '' for an empty field) and pressing the named button.
+std::string DrivenResult(const std::string& Bus, const std::string& Left, const std::string& Right,
+                         const std::string& Button) {
+  return Output("env -u DISPLAY " +
+                AccessibilityDriver(Bus, "compute " + Left + " " + Right + " " + Button));
+}
+
+// What a program on the compositor at Socket takes to be driven through the accessibility bus
+// of the session bus at Bus, as with a screen reader running.
+std::vector<std::pair<std::string, std::string>> DrivenEnvironment(const TemporaryFolder& Runtime,
+                                                                   const std::string& Socket,
+                                                                   const std::string& Bus) {
+  return {{"XDG_RUNTIME_DIR", Runtime.Path().string()},
+          {"WAYLAND_DISPLAY", Socket},
+          {"DBUS_SESSION_BUS_ADDRESS", Bus},
+          {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+          {"LC_ALL", "C.UTF-8"}};
+}
+
 // The bare Qt windows the program's start is measured against: one of a size of its own, and
 // one of a fixed size, given as its width and height.
 constexpr const char* BareWindow = BARE_WINDOW;
@@ -242,23 +262,13 @@ class HeadlessWayland : public ::testing::Test {
     std::vector<std::string> command = {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM"};
     if (!Display.empty()) command.push_back("DISPLAY=" + Display);
     command.push_back(Program.ExecutablePath());
-    program_ = std::make_unique<ChildProcess>(command,
-                                              std::vector<std::pair<std::string, std::string>>{
-                                                  {"XDG_RUNTIME_DIR", runtime_.Path().string()},
-                                                  {"WAYLAND_DISPLAY", Socket},
-                                                  {"DBUS_SESSION_BUS_ADDRESS", Bus()},
-                                                  // as with a screen reader running
-                                                  {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                                  {"LC_ALL", "C.UTF-8"}},
+    program_ = std::make_unique<ChildProcess>(command, DrivenEnvironment(runtime_, Socket, Bus()),
                                               Program.ErrorsPath());
   }
 
-  // What the accessibility driver reads in the result field after setting the operands and
-  // pressing the named button.
   std::string Compute(const std::string& Left, const std::string& Right,
                       const std::string& Button) {
-    return Output("env -u DISPLAY " +
-                  AccessibilityDriver(Bus(), "compute " + Left + " " + Right + " " + Button));
+    return DrivenResult(Bus(), Left, Right, Button);
   }
 
   ChildProcess& Program() { return *program_; }
@@ -381,6 +391,20 @@ class HeadlessMutter : public ::testing::Test {
                         Program.ErrorsPath());
   }
 
+  // Starts the program as a screen reader's user meets it, its protocol log in its errors.
+  ChildProcess StartDriven(const InstalledProgram& Program) {
+    std::vector<std::pair<std::string, std::string>> environment =
+        DrivenEnvironment(runtime_, Socket, Bus());
+    environment.emplace_back("WAYLAND_DEBUG", "client");
+    return ChildProcess({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", Program.ExecutablePath()},
+                        environment, Program.ErrorsPath());
+  }
+
+  std::string Compute(const std::string& Left, const std::string& Right,
+                      const std::string& Button) {
+    return DrivenResult(Bus(), Left, Right, Button);
+  }
+
   // Ends the compositor, so that its log is whole.
   std::string FinalLog() {
     compositor_->Signal(SIGTERM);
@@ -424,6 +448,58 @@ TEST_F(HeadlessMutter, TheFirstFramesGiveTheCompositorNothingToSayOfTheWindow) {
   process.Signal(SIGTERM);
   EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
   EXPECT_THAT(ComplaintsAboutTheWindow(FinalLog()), ::testing::IsEmpty());
+}
+
+// The lines of a client's protocol log that announce the global Interface, or send its
+// request Name.
+bool LogAnnounces(const std::string& Log, const std::string& Interface) {
+  return Log.find("\"" + Interface + "\"") != std::string::npos;
+}
+int RequestsSent(const std::string& Log, const std::string& Interface, const std::string& Name) {
+  int sent = 0;
+  std::istringstream lines(Log);
+  for (std::string line; std::getline(lines, line);) {
+    std::optional<ProtocolMessage> const message = ReadProtocolMessage(line);
+    sent += message && message->request && message->interface == Interface && message->name == Name;
+  }
+  return sent;
+}
+
+// The first number in what a program says of its version ("mutter 43.8"); 0 where none.
+int MajorVersion(const std::string& Said) {
+  std::smatch found;
+  return std::regex_search(Said, found, std::regex("([0-9]+)\\.")) ? std::stoi(found[1]) : 0;
+}
+constexpr int FirstMutterWithTheBell = 47;
+
+// After an "Error", the compositor's system bell rings, once. GNOME's compositor offers it from
+// mutter 47 (Debian 13); Qt reaches the compositor's objects from 6.5.
+TEST_F(HeadlessMutter, AnErrorRingsTheCompositorsSystemBell) {
+  InstalledProgram program;
+  ChildProcess process = StartDriven(program);
+  EXPECT_EQ(Compute("7", "5", "Сложение"), "12\n") << ReadFile(program.ErrorsPath());
+  std::string const before = ReadFile(program.ErrorsPath());
+  std::string const mutter = Output("mutter --version");
+  if (MajorVersion(mutter) < FirstMutterWithTheBell) {
+    GTEST_SKIP() << "this mutter offers no xdg_system_bell_v1 ("
+                 << mutter.substr(0, mutter.find('\n'))
+                 << "; GNOME's compositor has it from version 47, as on Debian 13)";
+  }
+  ASSERT_TRUE(LogAnnounces(before, "xdg_system_bell_v1")) << mutter << " offers no system bell";
+  if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0)) {
+    GTEST_SKIP() << "Qt " QT_VERSION_STR
+                    " has no public way to the compositor's objects "
+                    "(QNativeInterface::QWaylandApplication comes with 6.5)";
+  }
+  EXPECT_EQ(RequestsSent(before, "xdg_system_bell_v1", "ring"), 0) << "a bell with no failure";
+  EXPECT_EQ(Compute("''", "5", "Сложение"), "Error\n") << ReadFile(program.ErrorsPath());
+  EXPECT_TRUE(Eventually([&program] {
+    return RequestsSent(ReadFile(program.ErrorsPath()), "xdg_system_bell_v1", "ring") > 0;
+  })) << "no xdg_system_bell_v1.ring in the protocol log within "
+      << WaitSeconds << " s";
+  EXPECT_EQ(RequestsSent(ReadFile(program.ErrorsPath()), "xdg_system_bell_v1", "ring"), 1);
+  process.Signal(SIGTERM);
+  EXPECT_EQ(process.ExitCode(), 0) << ReadFile(program.ErrorsPath());
 }
 
 // A close request from the compositor itself, which weston cannot be asked to send from a test:

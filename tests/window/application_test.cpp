@@ -24,6 +24,7 @@
 #include "operations/floating_point.h"
 #include "operations/number_text.h"
 #include "platform/beep.h"
+#include "platform/desktop_bell.h"
 #include "platform/locale_separator.h"
 #include "quiet_offscreen.h"
 #include "window/window_style.h"
@@ -84,8 +85,8 @@ TEST(StartUp, UsesTheProgramsDesktopNameStyleIconAndBeep) {
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   platform::BeepSound const installed = platform::SetBeepSound(nullptr);
   platform::SetBeepSound(installed);
-  platform::BeepSound const toolkitBeep = &QApplication::beep;
-  EXPECT_EQ(installed, toolkitBeep);
+  platform::BeepSound const desktopBell = &platform::RingDesktopBell;
+  EXPECT_EQ(installed, desktopBell);
 }
 
 TEST(StartUp, SpeaksTheLocalesLanguageInQtsOwnTexts) {
