@@ -59,9 +59,12 @@ class WindowSystem {
   // Asks for the window's outer corner, frame included, at Place (NorthWest gravity); the
   // request's number (0 where it has none: every view follows it).
   virtual RequestNumber MoveOuterCorner(QPoint Place) = 0;
-  // Asks for the client area's size. The size asked for last is held here, and only here:
-  // asking for it again asks nothing.
-  virtual void ResizeClient(QSize Size) = 0;
+  // Asks for the client area's size, as a fixed size; the request's number (0 where it has
+  // none: every view follows it).
+  virtual RequestNumber ResizeClient(QSize Size) = 0;
+  // Lets the window take whatever size the desktop gives it: no size of its own is held until
+  // the next ResizeClient.
+  virtual void TakeAnySize() = 0;
   // Screen pixels to the 96-dpi pixel.
   virtual qreal DevicePixelRatio() const = 0;
 };

@@ -141,7 +141,7 @@ RequestNumber X11Window::MoveCorner(QPoint Place) const {
 // hints Qt wrote only the position flags stay, which tell a window manager yet to map the window
 // that its place is asked for; nothing else of Qt's (its gravity, the limits of an earlier size)
 // lingers.
-void X11Window::Resize(QSize Size) const {
+RequestNumber X11Window::Resize(QSize Size) const {
   xcb_size_hints_t written{};
   xcb_icccm_get_wm_normal_hints_reply(
       connection_, xcb_icccm_get_wm_normal_hints(connection_, client_), &written, nullptr);
@@ -153,7 +153,8 @@ void X11Window::Resize(QSize Size) const {
   xcb_icccm_size_hints_set_max_size(&hints, Size.width(), Size.height());
   xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_NORTH_WEST);
   xcb_icccm_set_wm_normal_hints(connection_, client_, &hints);
-  Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, Size.width(), Size.height());
+  return Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, Size.width(),
+                   Size.height());
 }
 
 // A configure request of the window's own: the values in the order of the mask's bits.

@@ -56,10 +56,19 @@ def calculator():
     return until(window, f"window named {CAPTION!r}")
 
 
-def control(parent, name):
+def descendants(parent):
+    """The accessibles below parent, each before its own: the controls lie in the form's own
+    rectangle, below the window."""
     for index in range(parent.get_child_count()):
         child = parent.get_child_at_index(index)
-        if child is not None and child.get_name() == name:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def control(parent, name):
+    for child in descendants(parent):
+        if child.get_name() == name:
             return child
     sys.exit(f"atspi_drive: no control named {name!r}")
 
@@ -111,8 +120,8 @@ def print_extents(name):
 def print_controls():
     found = calculator()
     print(described(found))
-    for index in range(found.get_child_count()):
-        print(described(found.get_child_at_index(index)))
+    for child in descendants(found):
+        print(described(child))
 
 
 COMMANDS = {

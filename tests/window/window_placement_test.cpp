@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,20 +34,18 @@ class FakeWindowSystem : public WindowSystem {
     requests.push_back("move " + std::to_string(To.x()) + "," + std::to_string(To.y()));
     return ++moves_;
   }
-  // A size asked for again is no request, as the window system's contract says.
-  void ResizeClient(QSize Size) override {
-    if (asked_ == Size) return;
-    asked_ = Size;
+  platform::RequestNumber ResizeClient(QSize Size) override {
     requests.push_back("resize " + std::to_string(Size.width()) + "x" +
                        std::to_string(Size.height()));
+    return 0;  // every view follows it
   }
+  void TakeAnySize() override { requests.emplace_back("any size"); }
   qreal DevicePixelRatio() const override { return scale_; }
 
   std::vector<std::string> requests;
 
  private:
   qreal scale_;
-  std::optional<QSize> asked_;
   platform::RequestNumber moves_ = 0;
 };
 
@@ -424,7 +423,7 @@ TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     StartedPlacement started(scale);
     WindowPlacement& placement = started.placement;
-    placement.Observe(FrameUnknown({0, 0, 241, 128}));
+    placement.Observe(FrameUnknown({0, 0, qRound(241 * scale), qRound(128 * scale)}));
     EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds));
     EXPECT_EQ(placement.OuterHeight(), Compact);
     placement.SetOuterHeight(Expanded, ExpandedNeeds);
@@ -453,3 +452,10 @@ TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
 }
 
 }  // namespace
+
+// The placement's bound is a Qt timer, which runs on a Qt application's thread.
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
