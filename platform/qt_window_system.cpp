@@ -178,6 +178,7 @@ WindowView QtWindowSystem::ViewFromQt() const {
     view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
                                   qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));
   }
+  view.enlarged = (handle.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0;
   if (QScreen const* const screen = handle.screen())
     view.screen = ScreenPixels(screen->geometry().size(), ratio);
   return view;

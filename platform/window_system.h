@@ -44,6 +44,9 @@ struct WindowView {
   int outerBorder = 0;
   // The screen, against which a frame of absurd size is told apart.
   QSize screen;
+  // Whether the desktop holds the window full screen or maximised (_NET_WM_STATE on X, the
+  // platform's window state elsewhere): its size is then the state's, no answer to a request.
+  bool enlarged = false;
 };
 
 // The window system as the window's placement meets it: the requests it makes, in 96-dpi pixels,

@@ -67,6 +67,20 @@ std::optional<QMargins> FrameReport(xcb_ewmh_connection_t* Ewmh,
                   length(extents.bottom));
 }
 
+// Whether the window manager holds the window full screen or maximised (_NET_WM_STATE).
+bool Enlarged(xcb_ewmh_connection_t* Ewmh, std::optional<xcb_get_property_cookie_t> Cookie) {
+  xcb_ewmh_get_atoms_reply_t states{};
+  if (!Cookie || Ewmh == nullptr || xcb_ewmh_get_wm_state_reply(Ewmh, *Cookie, &states, nullptr) == 0)
+    return false;
+  std::span<const xcb_atom_t> const held(states.atoms, states.atoms_len);
+  bool const enlarged = std::ranges::any_of(held, [Ewmh](xcb_atom_t State) {
+    return State == Ewmh->_NET_WM_STATE_FULLSCREEN || State == Ewmh->_NET_WM_STATE_MAXIMIZED_VERT ||
+           State == Ewmh->_NET_WM_STATE_MAXIMIZED_HORZ;
+  });
+  xcb_ewmh_get_atoms_reply_wipe(&states);
+  return enlarged;
+}
+
 }  // namespace
 
 // The atoms of the window manager's standards: asked for when made, and read when first named,
@@ -202,11 +216,13 @@ void X11Window::FollowFrameWindow() {
 }
 
 WindowView X11Window::View() {
-  auto const stateCookie = xcb_get_window_attributes(connection_, client_);
+  auto const mapCookie = xcb_get_window_attributes(connection_, client_);
   PlaceCookies const clientCookies = AskWhere(connection_, client_, root_);
   xcb_ewmh_connection_t* const ewmh = atoms_->Named();
   auto const reportCookie =
       ewmh == nullptr ? std::nullopt : std::optional(xcb_ewmh_get_frame_extents(ewmh, client_));
+  auto const heldStatesCookie =
+      ewmh == nullptr ? std::nullopt : std::optional(xcb_ewmh_get_wm_state(ewmh, client_));
   std::optional<PlaceCookies> const frameCookies =
       frame_ == XCB_WINDOW_NONE ? std::nullopt
                                 : std::optional(AskWhere(connection_, frame_, root_));
@@ -214,11 +230,12 @@ WindowView X11Window::View() {
   WindowView view;
   view.followedRequest = changeFollowed_;
   view.screen = screen_;
-  auto const state = Owned(xcb_get_window_attributes_reply(connection_, stateCookie, nullptr));
+  auto const state = Owned(xcb_get_window_attributes_reply(connection_, mapCookie, nullptr));
   view.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
   auto const clientArea = Where(connection_, clientCookies);
   if (clientArea) view.client = clientArea->first;
   view.reportedFrame = FrameReport(ewmh, reportCookie);
+  view.enlarged = Enlarged(ewmh, heldStatesCookie);
   if (!frameCookies) {
     // Where nothing frames the window, its own X border is what surrounds it.
     if (clientArea) view.outerBorder = clientArea->second;

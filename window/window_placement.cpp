@@ -76,11 +76,13 @@ void WindowPlacement::SetOuterHeight(int ModeHeight, int NeededClientHeight) {
 }
 
 int WindowPlacement::OuterHeight() const {
+  if (!frameKnown_ || !(SizeHeld() || sizeLetGo_) || !seenClient_) return ModeOuterHeight();
+  qreal const seen = seenClient_->height() / system_.DevicePixelRatio();
+  return static_cast<int>(std::ceil(seen + VerticalFrame() - RoundingNoise));
+}
+
+int WindowPlacement::ModeOuterHeight() const {
   if (!frameKnown_) return modeHeight_;
-  if ((SizeHeld() || sizeLetGo_) && seenClient_) {
-    qreal const seen = seenClient_->height() / system_.DevicePixelRatio();
-    return static_cast<int>(std::ceil(seen + VerticalFrame() - RoundingNoise));
-  }
   auto const leastOuter =
       static_cast<int>(std::ceil(neededClientHeight_ + VerticalFrame() - RoundingNoise));
   return std::max(modeHeight_, leastOuter);
@@ -88,7 +90,7 @@ int WindowPlacement::OuterHeight() const {
 
 QSize WindowPlacement::ClientSize() const {
   if (!frameKnown_) return {clientWidth_, neededClientHeight_};
-  return {clientWidth_, std::max(0, qRound(OuterHeight() - VerticalFrame()))};
+  return {clientWidth_, std::max(0, qRound(ModeOuterHeight() - VerticalFrame()))};
 }
 
 // Within a screen pixel of a size asked for is that size: the rest is rounding between 96-dpi
@@ -119,7 +121,7 @@ void WindowPlacement::AskForClientSize() {
 //   given again, the desktop holds the size, and the window takes it.
 void WindowPlacement::TakeSizeAnswer(const platform::WindowView& View) {
   seenClient_ = View.client.size();
-  if (!sizeAsked_ || SizeHeld() || View.followedRequest < sizeRequest_) return;
+  if (!sizeAsked_ || SizeHeld() || View.enlarged || View.followedRequest < sizeRequest_) return;
   if (Shows(*seenClient_, *sizeAsked_)) {
     sizeAwaited_ = false;
   } else if (sizeAskedBefore_ && Shows(*seenClient_, *sizeAskedBefore_)) {
@@ -207,12 +209,12 @@ void WindowPlacement::Observe(const platform::WindowView& View) {
       View.frameKnown ? FrameIn(View) : std::optional<QMargins>();
   if (!View.frameKnown) {
     frameKnown_ = false;
-    AskForClientSize();
   } else if (frame) {
     frameKnown_ = true;
     frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
-    AskForClientSize();
   }
+  // A state's frame (none, full screen) is no frame for the modes' sizes.
+  if (!View.enlarged) AskForClientSize();
   if (View.viewable) TakeSizeAnswer(View);
   if (frame) PlaceBy(View, *frame);
   BoundWhileAwaiting();

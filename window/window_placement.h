@@ -111,6 +111,7 @@ class WindowPlacement {
   void Step(QPointF ScreenPoint);
   QPoint AskFor(QPointF ScreenPoint);
   QPointF Asked() const;
+  int ModeOuterHeight() const;
   void AskForClientSize();
   void TakeSizeAnswer(const platform::WindowView& View);
   void BoundWhileAwaiting();
