@@ -204,52 +204,33 @@ const Case Cases[] = {
      0, true, false, false, ReportedExtents, true, 0},
 };
 
-class XWindowSystem : public ::testing::TestWithParam<Case> {
+// The test's own look at the X server, with the stand-in window manager if the row has one: how
+// a row waits until nothing is in flight, and measures a window and a bare Qt window.
+class OnXServer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const Case& row = GetParam();
-    if (row.windowManager) {
-      windowManager_ = std::make_unique<StandInWindowManager>(Display(), *row.windowManager);
+  void StartOn(const std::optional<StandInScript>& Script) {
+    if (Script) {
+      windowManager_ = std::make_unique<StandInWindowManager>(Display(), *Script);
       ASSERT_TRUE(windowManager_->Manages()) << "another window manager holds the screen";
     }
     connection_ = xcb_connect(Display().c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(connection_), 0);
-    window_ = std::make_unique<QWidget>();
-    window_->resize(ClientWidth, Compact.outerHeight);
-    system_ = std::make_unique<platform::QtWindowSystem>(
-        *window_, [this](std::string_view, const WindowView& View) {
-          views_.push_back(View);
-          placement_->Observe(View);
-        });
-    placement_ = std::make_unique<WindowPlacement>(*system_, Place, ClientWidth);
-    placement_->PlaceBeforeFirstMap();
-    placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
-    window_->show();
-    client_ = static_cast<xcb_window_t>(window_->winId());
-    markers_ = std::make_unique<MarkerFilter>(client_, Atom("_TEST_MARKER"));
-    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
-    ASSERT_DOUBLE_EQ(window_->devicePixelRatioF(), Scale());
   }
 
   void TearDown() override {
-    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
-    placement_.reset();
-    system_.reset();
-    window_.reset();
     windowManager_.reset();
     if (connection_ != nullptr) xcb_disconnect(connection_);
   }
 
   xcb_atom_t Atom(std::string_view Name) const { return InternedAtom(connection_, Name); }
 
-  // Waits until nothing is in flight: the X server has taken the window's requests, the window
-  // manager has handled them and Qt the events they brought, and a round of that brought the
-  // window no new view.
-  ::testing::AssertionResult Settle() {
-    return SettleWhile(*markers_, client_, [this] { return views_.size(); });
-  }
-
-  // The same for any window, with what shows a change in a round of it: until a round has
+  // The window's outermost window on the screen (its frame window, or itself): the outer
+  // corner and height, X border included.
+  struct Outer {
+    QPoint corner;
+    int height;
+    bool operator==(const Outer&) const = default;
+  };  // The same for any window, with what shows a change in a round of it: until a round has
   // brought none, and the window manager has framed the window whole.
   template <typename Progress>
   ::testing::AssertionResult SettleWhile(MarkerFilter& Markers, xcb_window_t Window,
@@ -273,6 +254,11 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
   // Where a bare Qt window comes to under the same window manager, asked the same way: moved,
   // frame included, to the place before it is shown.
   std::optional<QPoint> BareWindowCorner() {
+    std::optional<Outer> const bare = BareWindow();
+    if (!bare) return std::nullopt;
+    return bare->corner;
+  }
+  std::optional<Outer> BareWindow() {
     QWidget bare;
     bare.resize(ClientWidth, Compact.outerHeight);
     bare.move(Place);
@@ -280,10 +266,10 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     auto const window = static_cast<xcb_window_t>(bare.winId());
     MarkerFilter markers(window, Atom("_TEST_MARKER"));
     QCoreApplication::instance()->installNativeEventFilter(&markers);
-    bool const settled = SettleWhile(markers, window, [&] { return OnScreen(window).corner; });
+    bool const settled = SettleWhile(markers, window, [&] { return OnScreen(window); });
     QCoreApplication::instance()->removeNativeEventFilter(&markers);
     if (!settled) return std::nullopt;
-    return OnScreen(window).corner;
+    return OnScreen(window);
   }
 
   // The X server has taken whatever Qt's connection sent before.
@@ -310,17 +296,7 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     return Markers.seen >= Markers.awaited;
   }
 
-  void SetMode(const Mode& To) {
-    placement_->SetOuterHeight(To.outerHeight, To.neededClientHeight);
-  }
 
-  // The window's outermost window on the screen (its frame window, or itself): the outer
-  // corner and height, X border included.
-  struct Outer {
-    QPoint corner;
-    int height;
-  };
-  Outer OnScreen() const { return OnScreen(client_); }
   Outer OnScreen(xcb_window_t Window) const {
     xcb_window_t outermost = Window;
     for (;;) {
@@ -341,6 +317,54 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     return outer;
   }
 
+  std::unique_ptr<StandInWindowManager> windowManager_;
+  xcb_connection_t* connection_ = nullptr;  // the test's own look at the X server
+};
+
+class XWindowSystem : public OnXServer, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    StartOn(GetParam().windowManager);
+    if (HasFatalFailure()) return;
+    window_ = std::make_unique<QWidget>();
+    window_->resize(ClientWidth, Compact.outerHeight);
+    system_ = std::make_unique<platform::QtWindowSystem>(
+        *window_, [this](std::string_view, const WindowView& View) {
+          views_.push_back(View);
+          placement_->Observe(View);
+        });
+    placement_ = std::make_unique<WindowPlacement>(*system_, Place, ClientWidth);
+    placement_->PlaceBeforeFirstMap();
+    placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
+    window_->show();
+    client_ = static_cast<xcb_window_t>(window_->winId());
+    markers_ = std::make_unique<MarkerFilter>(client_, Atom("_TEST_MARKER"));
+    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
+    ASSERT_DOUBLE_EQ(window_->devicePixelRatioF(), Scale());
+  }
+
+  void TearDown() override {
+    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
+    placement_.reset();
+    system_.reset();
+    window_.reset();
+    OnXServer::TearDown();
+  }
+
+  // Waits until nothing is in flight: the X server has taken the window's requests, the window
+  // manager has handled them and Qt the events they brought, and a round of that brought the
+  // window no new view.
+  ::testing::AssertionResult Settle() {
+    return SettleWhile(*markers_, client_, [this] { return views_.size(); });
+  }
+
+  void SetMode(const Mode& To) {
+    placement_->SetOuterHeight(To.outerHeight, To.neededClientHeight);
+  }
+
+  Outer OnScreen() const { return OnScreen(client_); }
+  using OnXServer::OnScreen;
+
   xcb_size_hints_t Hints() const {
     xcb_size_hints_t hints{};
     xcb_icccm_get_wm_normal_hints_reply(
@@ -348,8 +372,6 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     return hints;
   }
 
-  std::unique_ptr<StandInWindowManager> windowManager_;
-  xcb_connection_t* connection_ = nullptr;  // the test's own look at the X server
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<platform::QtWindowSystem> system_;
   std::unique_ptr<WindowPlacement> placement_;
