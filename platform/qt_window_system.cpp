@@ -70,14 +70,22 @@ RequestNumber QtWindowSystem::ResizeClient(QSize Size) {
   return x11_->Resize(ScreenPixels(Size, DevicePixelRatio()));
 }
 
-// Off X, Qt keeps a window of a fixed size at that size whatever the compositor configures: the
-// limits go. On X the window takes every size the X server gives it as it is, and the window
-// manager keeps the hints it was told.
+// On X the window takes every size the X server gives it as it is, and the window manager keeps
+// the hints it was told. Off X, Qt has kept a window of a fixed size at that size whatever the
+// compositor configured: the limits go, and the window takes the size its state gives it on its
+// screen (xdg-shell: a full-screen surface covers its output, a maximised one the work area).
 void QtWindowSystem::TakeAnySize() {
   askedSize_.reset();
   if (x11_) return;
   window_.setMinimumSize(0, 0);
   window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  QScreen const* const screen = window_.screen();
+  if (screen == nullptr) return;
+  if (window_.isFullScreen()) {
+    window_.resize(screen->geometry().size());
+  } else if (window_.isMaximized()) {
+    window_.resize(screen->availableGeometry().size());
+  }
 }
 
 // Once Qt has taken the size asked for from the X server, Qt's own limits follow, so that the

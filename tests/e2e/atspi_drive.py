@@ -13,6 +13,8 @@ and its user do. Controls are named as the bus names them ("Первое чис�
                                                    the field's first character, then of the field
     atspi_drive.py controls                        prints the window, then each control, a line
                                                    each: role, name and states, tab-separated
+    atspi_drive.py press BUTTON_NAME SHOWN_NAME    presses the button, waits until the other
+                                                   shows, prints the window's size, "W x H"
 
 Each wait lasts at most WAIT_SECONDS, the tests' own bound.
 """
@@ -124,6 +126,19 @@ def print_controls():
         print(described(child))
 
 
+def press_until_shown(button, shown):
+    found = calculator()
+    Atspi.Action.do_action(control(found, button), 0)
+
+    def showing():
+        states = control(found, shown).get_state_set()
+        return True if states.contains(Atspi.StateType.SHOWING) else None
+
+    until(showing, f"{shown!r} showing", lambda: described(control(found, shown)))
+    size = found.get_extents(Atspi.CoordType.WINDOW)
+    print(f"{size.width} x {size.height}")
+
+
 COMMANDS = {
     "compute": compute,
     "set": set_text,
@@ -131,6 +146,7 @@ COMMANDS = {
     "caret": move_caret,
     "extents": print_extents,
     "controls": print_controls,
+    "press": press_until_shown,
 }
 
 
