@@ -79,12 +79,14 @@ void QtWindowSystem::TakeAnySize() {
   if (x11_) return;
   window_.setMinimumSize(0, 0);
   window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // Through the native window: the widget's own resize would take the state away.
+  QWindow* const handle = window_.windowHandle();
   QScreen const* const screen = window_.screen();
-  if (screen == nullptr) return;
+  if (handle == nullptr || screen == nullptr) return;
   if (window_.isFullScreen()) {
-    window_.resize(screen->geometry().size());
+    handle->resize(screen->geometry().size());
   } else if (window_.isMaximized()) {
-    window_.resize(screen->availableGeometry().size());
+    handle->resize(screen->availableGeometry().size());
   }
 }
 
