@@ -70,7 +70,8 @@ std::optional<QMargins> FrameReport(xcb_ewmh_connection_t* Ewmh,
 // Whether the window manager holds the window full screen or maximised (_NET_WM_STATE).
 bool Enlarged(xcb_ewmh_connection_t* Ewmh, std::optional<xcb_get_property_cookie_t> Cookie) {
   xcb_ewmh_get_atoms_reply_t states{};
-  if (!Cookie || Ewmh == nullptr || xcb_ewmh_get_wm_state_reply(Ewmh, *Cookie, &states, nullptr) == 0)
+  if (!Cookie || Ewmh == nullptr ||
+      xcb_ewmh_get_wm_state_reply(Ewmh, *Cookie, &states, nullptr) == 0)
     return false;
   std::span<const xcb_atom_t> const held(states.atoms, states.atoms_len);
   bool const enlarged = std::ranges::any_of(held, [Ewmh](xcb_atom_t State) {
@@ -167,8 +168,7 @@ RequestNumber X11Window::Resize(QSize Size) const {
   xcb_icccm_size_hints_set_max_size(&hints, Size.width(), Size.height());
   xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_NORTH_WEST);
   xcb_icccm_set_wm_normal_hints(connection_, client_, &hints);
-  return Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, Size.width(),
-                   Size.height());
+  return Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, Size.width(), Size.height());
 }
 
 // A configure request of the window's own: the values in the order of the mask's bits.

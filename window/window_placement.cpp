@@ -205,8 +205,7 @@ bool WindowPlacement::IsALook(const platform::WindowView& View) const {
 // against that.
 void WindowPlacement::Observe(const platform::WindowView& View) {
   mapped_ = mapped_ || View.viewable;
-  std::optional<QMargins> const frame =
-      View.frameKnown ? FrameIn(View) : std::optional<QMargins>();
+  std::optional<QMargins> const frame = View.frameKnown ? FrameIn(View) : std::optional<QMargins>();
   if (!View.frameKnown) {
     frameKnown_ = false;
   } else if (frame) {

@@ -25,8 +25,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
-#include "stand_in_window_manager.h"
 #include "settings/settings_file_path.h"
+#include "stand_in_window_manager.h"
 #include "temporary_folder.h"
 #include "virtual_x_server.h"
 #include "window/Main.h"
@@ -301,7 +301,6 @@ class OnXServer : public ::testing::Test {
     return Markers.seen >= Markers.awaited;
   }
 
-
   Outer OnScreen(xcb_window_t Window) const {
     xcb_window_t outermost = Window;
     for (;;) {
@@ -490,7 +489,6 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, XWindowSystem, ::testing::ValuesIn(Case
                            return Info.param.name;
                          });
 
-
 // ---- The form under a desktop that decides the window's size or leaves requests unanswered ----
 
 // An X server's reply, freed with its owner.
@@ -578,8 +576,8 @@ class FormUnderDesktop : public OnXServer, public ::testing::WithParamInterface<
   // server gets it from a device; handled once the window has settled.
   ::testing::AssertionResult ClickAt(QPoint Point) {
     QPoint const at = ClientOrigin() + ScreenPixels(Point);
-    std::string const command = "xdotool mousemove " + std::to_string(at.x()) + " " +
-                                std::to_string(at.y()) + " click 1";
+    std::string const command =
+        "xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
     if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << command;
     return Settle();
   }

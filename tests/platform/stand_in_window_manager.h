@@ -427,7 +427,8 @@ class StandInWindowManager {
     Managed.normalSize = Managed.size;
     Managed.outer = QPoint(0, 0);
     QMargins const margins = Margins();
-    Managed.size = screen_ - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    Managed.size =
+        screen_ - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
     SetFullScreenState(Window, true);
   }
 
