@@ -387,7 +387,8 @@ class StandInWindowManager {
   // A request to take full screen away (_NET_WM_STATE, remove or toggle): the first is done,
   // then the state is imposed again at once; later ones are refused.
   void LeaveFullScreenOnce(const xcb_client_message_event_t& Message) {
-    constexpr std::uint32_t Remove = 0, Toggle = 2;
+    constexpr std::uint32_t Remove = 0;
+    constexpr std::uint32_t Toggle = 2;
     std::uint32_t const action = Message.data.data32[0];
     bool const asksForFullScreen =
         Message.data.data32[1] == fullScreenState_ || Message.data.data32[2] == fullScreenState_;
