@@ -625,6 +625,27 @@ class FormUnderDesktop : public OnXServer, public ::testing::WithParamInterface<
     return foreign;
   }
 
+  // Whether the screen comes to show the window's colour alone below the form: Qt paints what
+  // a window gains a moment after it takes the size.
+  ::testing::AssertionResult PaintedBelowTheForm() const {
+    int foreign = 0;
+    if (QTest::qWaitFor(
+            [&] {
+              foreign = ForeignPixelsBelowTheForm();
+              return foreign == 0;
+            },
+            WaitMilliseconds())) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "waited for the window's colour alone below the form; last seen " << foreign
+           << " pixels of another";
+  }
+
+  static int WaitMilliseconds() {
+    return static_cast<int>(std::chrono::milliseconds(WaitLimit).count());
+  }
+
   // The form's own rectangle, in the window; an empty one where the window has none.
   QRect FormArea() const {
     auto const* const area = form_->findChild<QWidget*>(QStringLiteral("FormArea"));
@@ -643,8 +664,7 @@ class FormUnderDesktop : public OnXServer, public ::testing::WithParamInterface<
     auto const matches = [this] {
       return std::abs(form_->Height() * Scale() - OnScreen(client_).height) <= 1;
     };
-    if (QTest::qWaitFor(matches, static_cast<int>(std::chrono::milliseconds(WaitLimit).count())))
-      return ::testing::AssertionSuccess();
+    if (QTest::qWaitFor(matches, WaitMilliseconds())) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the window gives " << form_->Height()
                                          << ", the screen shows " << OnScreen(client_).height;
   }
@@ -664,7 +684,7 @@ TEST_P(FormUnderDesktop, TheFormIsWholeNothingHiddenShowsAndNothingMovesUnderThe
     // The form whole in the client area; below it the window's colour, and no "Cos".
     EXPECT_EQ(FormArea(), QRect(0, 0, ClientWidth, Compact.neededClientHeight));
     EXPECT_GE(ClientOnScreen().height() + 1, ScreenPixels(FormArea().size()).height());
-    EXPECT_EQ(ForeignPixelsBelowTheForm(), 0);
+    EXPECT_TRUE(PaintedBelowTheForm());
     EXPECT_FALSE(CosShownToAssistiveTechnology());
     if (ClientOnScreen().height() > ScreenPixels(cos).y()) {
       ASSERT_TRUE(ClickAt(cos));
@@ -678,7 +698,7 @@ TEST_P(FormUnderDesktop, TheFormIsWholeNothingHiddenShowsAndNothingMovesUnderThe
     std::size_t const corners = windowManager_->CornersOf(client_).size();
     ASSERT_TRUE(ClickAt(form_->More->geometry().center()));
     EXPECT_EQ(FormArea().height(), Expanded.neededClientHeight);
-    EXPECT_EQ(ForeignPixelsBelowTheForm(), 0);
+    EXPECT_TRUE(PaintedBelowTheForm());
     EXPECT_TRUE(HeightIsTheOnesOnTheScreen());
     if (row.holdsTheSize) {
       EXPECT_EQ(OnScreen(client_), atStart) << "the window left the size the desktop gave";
