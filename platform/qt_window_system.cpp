@@ -60,23 +60,34 @@ RequestNumber QtWindowSystem::MoveOuterCorner(QPoint Place) {
 // Before the native window exists, the fixed size Qt creates it with. After, on X, a size alone
 // in the X server's own request, so that the window manager keeps the corner by the window's
 // gravity (Qt would send a place with it), the new fixed size told to the window manager first.
-void QtWindowSystem::ResizeClient(QSize Size) {
-  if (askedSize_ == Size && !TakesItsSizeBack()) return;
+RequestNumber QtWindowSystem::ResizeClient(QSize Size) {
   askedSize_ = Size;
   if (!x11_ || window_.internalWinId() == 0) {
     window_.setFixedSize(Size);
     window_.resize(Size);
-    return;
+    return 0;
   }
-  x11_->Resize(ScreenPixels(Size, DevicePixelRatio()));
+  return x11_->Resize(ScreenPixels(Size, DevicePixelRatio()));
 }
 
-// Off X, a window the platform gave another size asks for its own again, unless it is
-// maximised, which must take the size it is given. Qt 6.8 on Wayland gives a full-screen window
-// the screen's size, and keeps it while a compositor leaves a refusal unanswered; the protocol
-// lets a full-screen window keep a smaller size, which the compositor centres.
-bool QtWindowSystem::TakesItsSizeBack() const {
-  return !x11_ && !window_.isMaximized() && window_.size() != askedSize_;
+// On X the window takes every size the X server gives it as it is, and the window manager keeps
+// the hints it was told. Off X, Qt has kept a window of a fixed size at that size whatever the
+// compositor configured: the limits go, and the window takes the size its state gives it on its
+// screen (xdg-shell: a full-screen surface covers its output, a maximised one the work area).
+void QtWindowSystem::TakeAnySize() {
+  askedSize_.reset();
+  if (x11_) return;
+  window_.setMinimumSize(0, 0);
+  window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // Through the native window: the widget's own resize would take the state away.
+  QWindow* const handle = window_.windowHandle();
+  QScreen const* const screen = window_.screen();
+  if (handle == nullptr || screen == nullptr) return;
+  if (window_.isFullScreen()) {
+    handle->resize(screen->geometry().size());
+  } else if (window_.isMaximized()) {
+    handle->resize(screen->availableGeometry().size());
+  }
 }
 
 // Once Qt has taken the size asked for from the X server, Qt's own limits follow, so that the
@@ -177,6 +188,7 @@ WindowView QtWindowSystem::ViewFromQt() const {
     view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
                                   qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));
   }
+  view.enlarged = (handle.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0;
   if (QScreen const* const screen = handle.screen())
     view.screen = ScreenPixels(screen->geometry().size(), ratio);
   return view;

@@ -38,7 +38,8 @@ class QtWindowSystem final : public QObject,
   ~QtWindowSystem() override;
 
   RequestNumber MoveOuterCorner(QPoint Place) override;
-  void ResizeClient(QSize Size) override;
+  RequestNumber ResizeClient(QSize Size) override;
+  void TakeAnySize() override;
   qreal DevicePixelRatio() const override;
 
  protected:
@@ -50,7 +51,6 @@ class QtWindowSystem final : public QObject,
   void BeforeFirstFrame();
   void Report(std::string_view Change);
   void FollowAskedSize();
-  bool TakesItsSizeBack() const;
   WindowView ViewFromQt() const;
 
   struct Step;

@@ -44,6 +44,9 @@ struct WindowView {
   int outerBorder = 0;
   // The screen, against which a frame of absurd size is told apart.
   QSize screen;
+  // Whether the desktop holds the window full screen or maximised (_NET_WM_STATE on X, the
+  // platform's window state elsewhere): its size is then the state's, no answer to a request.
+  bool enlarged = false;
 };
 
 // The window system as the window's placement meets it: the requests it makes, in 96-dpi pixels,
@@ -59,9 +62,12 @@ class WindowSystem {
   // Asks for the window's outer corner, frame included, at Place (NorthWest gravity); the
   // request's number (0 where it has none: every view follows it).
   virtual RequestNumber MoveOuterCorner(QPoint Place) = 0;
-  // Asks for the client area's size. The size asked for last is held here, and only here:
-  // asking for it again asks nothing.
-  virtual void ResizeClient(QSize Size) = 0;
+  // Asks for the client area's size, as a fixed size; the request's number (0 where it has
+  // none: every view follows it).
+  virtual RequestNumber ResizeClient(QSize Size) = 0;
+  // Lets the window take whatever size the desktop gives it: no size of its own is held until
+  // the next ResizeClient.
+  virtual void TakeAnySize() = 0;
   // Screen pixels to the 96-dpi pixel.
   virtual qreal DevicePixelRatio() const = 0;
 };

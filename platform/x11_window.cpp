@@ -67,6 +67,21 @@ std::optional<QMargins> FrameReport(xcb_ewmh_connection_t* Ewmh,
                   length(extents.bottom));
 }
 
+// Whether the window manager holds the window full screen or maximised (_NET_WM_STATE).
+bool Enlarged(xcb_ewmh_connection_t* Ewmh, std::optional<xcb_get_property_cookie_t> Cookie) {
+  xcb_ewmh_get_atoms_reply_t states{};
+  if (!Cookie || Ewmh == nullptr ||
+      xcb_ewmh_get_wm_state_reply(Ewmh, *Cookie, &states, nullptr) == 0)
+    return false;
+  std::span<const xcb_atom_t> const held(states.atoms, states.atoms_len);
+  bool const enlarged = std::ranges::any_of(held, [Ewmh](xcb_atom_t State) {
+    return State == Ewmh->_NET_WM_STATE_FULLSCREEN || State == Ewmh->_NET_WM_STATE_MAXIMIZED_VERT ||
+           State == Ewmh->_NET_WM_STATE_MAXIMIZED_HORZ;
+  });
+  xcb_ewmh_get_atoms_reply_wipe(&states);
+  return enlarged;
+}
+
 }  // namespace
 
 // The atoms of the window manager's standards: asked for when made, and read when first named,
@@ -141,7 +156,7 @@ RequestNumber X11Window::MoveCorner(QPoint Place) const {
 // hints Qt wrote only the position flags stay, which tell a window manager yet to map the window
 // that its place is asked for; nothing else of Qt's (its gravity, the limits of an earlier size)
 // lingers.
-void X11Window::Resize(QSize Size) const {
+RequestNumber X11Window::Resize(QSize Size) const {
   xcb_size_hints_t written{};
   xcb_icccm_get_wm_normal_hints_reply(
       connection_, xcb_icccm_get_wm_normal_hints(connection_, client_), &written, nullptr);
@@ -153,7 +168,7 @@ void X11Window::Resize(QSize Size) const {
   xcb_icccm_size_hints_set_max_size(&hints, Size.width(), Size.height());
   xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_NORTH_WEST);
   xcb_icccm_set_wm_normal_hints(connection_, client_, &hints);
-  Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, Size.width(), Size.height());
+  return Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, Size.width(), Size.height());
 }
 
 // A configure request of the window's own: the values in the order of the mask's bits.
@@ -201,11 +216,13 @@ void X11Window::FollowFrameWindow() {
 }
 
 WindowView X11Window::View() {
-  auto const stateCookie = xcb_get_window_attributes(connection_, client_);
+  auto const mapCookie = xcb_get_window_attributes(connection_, client_);
   PlaceCookies const clientCookies = AskWhere(connection_, client_, root_);
   xcb_ewmh_connection_t* const ewmh = atoms_->Named();
   auto const reportCookie =
       ewmh == nullptr ? std::nullopt : std::optional(xcb_ewmh_get_frame_extents(ewmh, client_));
+  auto const heldStatesCookie =
+      ewmh == nullptr ? std::nullopt : std::optional(xcb_ewmh_get_wm_state(ewmh, client_));
   std::optional<PlaceCookies> const frameCookies =
       frame_ == XCB_WINDOW_NONE ? std::nullopt
                                 : std::optional(AskWhere(connection_, frame_, root_));
@@ -213,11 +230,12 @@ WindowView X11Window::View() {
   WindowView view;
   view.followedRequest = changeFollowed_;
   view.screen = screen_;
-  auto const state = Owned(xcb_get_window_attributes_reply(connection_, stateCookie, nullptr));
+  auto const state = Owned(xcb_get_window_attributes_reply(connection_, mapCookie, nullptr));
   view.viewable = state && state->map_state == XCB_MAP_STATE_VIEWABLE;
   auto const clientArea = Where(connection_, clientCookies);
   if (clientArea) view.client = clientArea->first;
   view.reportedFrame = FrameReport(ewmh, reportCookie);
+  view.enlarged = Enlarged(ewmh, heldStatesCookie);
   if (!frameCookies) {
     // Where nothing frames the window, its own X border is what surrounds it.
     if (clientArea) view.outerBorder = clientArea->second;

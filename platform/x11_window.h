@@ -45,8 +45,9 @@ class X11Window {
   RequestNumber MoveCorner(QPoint Place) const;
   // Needs: Follow. Does: tells the window manager the fixed size (WM_NORMAL_HINTS: minimum =
   //   maximum = Size, NorthWest gravity, the position flags Qt wrote kept, nothing else of
-  //   Qt's), then asks for that size alone. Waits: one round trip, for the hints Qt wrote.
-  void Resize(QSize Size) const;
+  //   Qt's), then asks for that size alone; the request's sequence number. Waits: one round
+  //   trip, for the hints Qt wrote.
+  RequestNumber Resize(QSize Size) const;
 
   // Needs: Follow. Does: what the window system shows now (WindowView), as following the
   //   request the event of the last change told of followed. Waits: one round trip, every request

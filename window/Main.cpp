@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -26,13 +27,21 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The form gives the place of the outer top-left corner (neither centred nor left to the window
-// manager) and the client width; the corner is asked for before the first map.
-WindowPlacement PlacedAsDesigned(platform::WindowSystem& System, const QWidget& Form) {
-  WindowPlacement placement(System, Form.property("outerPlace").toPoint(), Form.width());
-  placement.PlaceBeforeFirstMap();
-  return placement;
+// The form's own rectangle, made around the designed controls: each moves into it as it is, at
+// its place and with its visibility, so that whatever lies beyond the mode's area is cut off,
+// unseen and out of reach, however large the desktop makes the window.
+QWidget* GatheredIntoFormArea(QWidget& Form) {
+  auto* const area = new QWidget(&Form);
+  area->setObjectName(QStringLiteral("FormArea"));
+  area->setGeometry(Form.rect());
+  for (QWidget* control : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control != area && !control->isWindow()) control->setParent(area);
+  }
+  return area;
 }
+
+// The states of the desktop's that give the window its size.
+constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
 
 }  // namespace
 
@@ -49,14 +58,19 @@ TForm1::TForm1()
       windowSystem_(*this, [this](std::string_view,
                                   const platform::WindowView& View) { placement_.Observe(View); }),
       designed_(*this),
-      placement_(PlacedAsDesigned(windowSystem_, *this)) {
+      placement_(windowSystem_, property("outerPlace").toPoint(), width()) {
   Form1 = this;
+  // The form gives the place of the outer top-left corner (neither centred nor left to the
+  // window manager), asked for before the first map.
+  placement_.PlaceBeforeFirstMap();
   auto* const menu = new PopupMenu(this);
   PopupMenu1 = menu;
   About1 = menu->About;
   Exit1 = menu->Exit;
   ApplyLook(*this);
+  formArea_ = GatheredIntoFormArea(*this);
   BindEvents();
+  WatchUserInput();
   FormCreate(this);
 }
 
@@ -130,7 +144,10 @@ __attribute__((no_sanitize("null"))) void TForm1::RunHandler(const std::function
 
 int TForm1::Height() const { return placement_.OuterHeight(); }
 
+// The form area takes the mode's height at once; the window's, where the desktop lets the
+// window choose it.
 void TForm1::SetHeight(int OuterHeight) {
+  formArea_->resize(formArea_->width(), NeededClientHeight());
   placement_.SetOuterHeight(OuterHeight, NeededClientHeight());
 }
 
@@ -154,15 +171,39 @@ bool TForm1::event(QEvent* Event) {
       qobject_cast<QLineEdit*>(focusWidget()) == nullptr) {
     Edit1->setFocus(Qt::ActiveWindowFocusReason);
   }
-  if (Event->type() == QEvent::WindowStateChange) RefuseEnlargingOnce();
+  if (Event->type() == QEvent::WindowStateChange) {
+    RefuseEnlargingOnce();
+    FollowTheDesktopsHold();
+  }
   return handled;
+}
+
+// A state kept (full screen, maximised) gives the window the desktop's size: the modes then
+// change the form alone.
+void TForm1::FollowTheDesktopsHold() {
+  placement_.SetHeldByState((windowState() & Enlarged) != Qt::WindowNoState);
+}
+
+// The user's first key or click in the window lets go of every request still unanswered:
+// nothing moves the window under the user's hand.
+void TForm1::WatchUserInput() { QCoreApplication::instance()->installEventFilter(this); }
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+  constexpr QEvent::Type UserInput[] = {QEvent::KeyPress, QEvent::MouseButtonPress,
+                                        QEvent::NonClientAreaMouseButtonPress};
+  auto* const widget = qobject_cast<QWidget*>(Watched);
+  if (widget != nullptr && widget->window() == this &&
+      std::ranges::find(UserInput, Event->type()) != std::ranges::end(UserInput)) {
+    placement_.LetGo();
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 // The window's size is fixed: the first time the desktop makes it full screen, or maximised,
 // it asks to be taken back to its place and height. A desktop that imposes that state again,
 // at once or later, has it: asking again would answer its every request with one of ours.
 void TForm1::RefuseEnlargingOnce() {
-  constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized;
   Qt::WindowStates const firstImposed = windowState() & Enlarged & ~refusedStates_;
   if (!firstImposed) return;
   refusedStates_ |= firstImposed;

@@ -48,6 +48,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void SetHeight(int OuterHeight);
   // What the shown mode needs of the client area, in 96-dpi pixels.
   int NeededClientHeight() const;
+  // The form's own rectangle, at the client area's top-left corner: the controls lie in it, and
+  // it is as high as the shown mode needs. The window beyond it shows its colour alone.
+  QWidget* FormArea() const { return formArea_; }
 
   void SpeedButton3Click(QObject* Sender);
   void SpeedButton4Click(QObject* Sender);
@@ -83,6 +86,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void RunOneOperand(operations::OneOperandFunction LibraryFunction,
                      operations::OperandParse Parse);
   void RefuseEnlargingOnce();
+  void FollowTheDesktopsHold();
+  void WatchUserInput();
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   // Made in the order declared, each from those before it (-Wreorder holds the constructor to it).
   // The window system first: what it asks as it starts is answered while the form is built.
@@ -91,6 +97,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The place and size asked of the window system, from the designed form; it takes the
   // window system's views, which come from the first show on.
   WindowPlacement placement_;
+  // The designed controls, moved into the form's own rectangle.
+  QWidget* formArea_ = nullptr;
   // The enlarged states (full screen, maximised) the window has refused once, and accepts now.
   Qt::WindowStates refusedStates_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -60,7 +61,11 @@ QPoint OuterCorner(const platform::WindowView& View, QMargins Frame) {
 }  // namespace
 
 WindowPlacement::WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth)
-    : system_(System), place_(OuterPlace), clientWidth_(ClientWidth) {}
+    : system_(System), place_(OuterPlace), clientWidth_(ClientWidth) {
+  bound_.setSingleShot(true);
+  bound_.setInterval(AnswerBound);
+  QObject::connect(&bound_, &QTimer::timeout, &bound_, [this] { LetGo(); });
+}
 
 void WindowPlacement::PlaceBeforeFirstMap() { system_.MoveOuterCorner(place_); }
 
@@ -71,6 +76,12 @@ void WindowPlacement::SetOuterHeight(int ModeHeight, int NeededClientHeight) {
 }
 
 int WindowPlacement::OuterHeight() const {
+  if (!frameKnown_ || !(SizeHeld() || sizeLetGo_) || !seenClient_) return ModeOuterHeight();
+  qreal const seen = seenClient_->height() / system_.DevicePixelRatio();
+  return static_cast<int>(std::ceil(seen + VerticalFrame() - RoundingNoise));
+}
+
+int WindowPlacement::ModeOuterHeight() const {
   if (!frameKnown_) return modeHeight_;
   auto const leastOuter =
       static_cast<int>(std::ceil(neededClientHeight_ + VerticalFrame() - RoundingNoise));
@@ -79,11 +90,87 @@ int WindowPlacement::OuterHeight() const {
 
 QSize WindowPlacement::ClientSize() const {
   if (!frameKnown_) return {clientWidth_, neededClientHeight_};
-  return {clientWidth_, std::max(0, qRound(OuterHeight() - VerticalFrame()))};
+  return {clientWidth_, std::max(0, qRound(ModeOuterHeight() - VerticalFrame()))};
 }
 
-// The window system holds the size asked for: asking again for it asks nothing.
-void WindowPlacement::AskForClientSize() { system_.ResizeClient(ClientSize()); }
+// Within a screen pixel of a size asked for is that size: the rest is rounding between 96-dpi
+// and screen pixels.
+bool WindowPlacement::Shows(QSize Seen, QSize Asked) const {
+  QSize const screen = (QSizeF(Asked) * system_.DevicePixelRatio()).toSize();
+  return std::abs(Seen.width() - screen.width()) <= 1 &&
+         std::abs(Seen.height() - screen.height()) <= 1;
+}
+
+// A size asked for already, or one the desktop holds, is not asked for.
+void WindowPlacement::AskForClientSize() {
+  QSize const size = ClientSize();
+  if (SizeHeld() || size == sizeAsked_) return;
+  sizeAskedBefore_ = sizeAsked_;
+  sizeAsked_ = size;
+  sizeAskedAgain_ = false;
+  sizeLetGo_ = false;
+  sizeAwaited_ = true;
+  sizeRequest_ = system_.ResizeClient(size);
+  if (mapped_) bound_.start();
+}
+
+// The client size a view shows, once it follows the last size request:
+// - the size asked for: answered;
+// - the size asked for before: not answered yet (or never: the bound lets it go);
+// - another: a size of the desktop's own, given as the answer or later. Asked for again once;
+//   given again, the desktop holds the size, and the window takes it.
+void WindowPlacement::TakeSizeAnswer(const platform::WindowView& View) {
+  seenClient_ = View.client.size();
+  if (!sizeAsked_ || SizeHeld() || View.enlarged || View.followedRequest < sizeRequest_) return;
+  if (Shows(*seenClient_, *sizeAsked_)) {
+    sizeAwaited_ = false;
+  } else if (sizeAskedBefore_ && Shows(*seenClient_, *sizeAskedBefore_)) {
+    return;
+  } else if (!std::exchange(sizeAskedAgain_, true)) {
+    sizeAwaited_ = true;
+    sizeRequest_ = system_.ResizeClient(*sizeAsked_);
+    bound_.start();
+  } else {
+    sizeAwaited_ = false;
+    sizeOfItsOwn_ = true;
+    placeState_ = PlaceState::Settled;
+    system_.TakeAnySize();
+  }
+}
+
+// The bound runs while a request after the map is unanswered, and only then.
+void WindowPlacement::BoundWhileAwaiting() {
+  bool const awaiting = mapped_ && (sizeAwaited_ || placeState_ == PlaceState::Stepped);
+  if (!awaiting) {
+    bound_.stop();
+  } else if (!bound_.isActive()) {
+    bound_.start();
+  }
+}
+
+void WindowPlacement::LetGo() {
+  placeState_ = PlaceState::Settled;
+  sizeLetGo_ = std::exchange(sizeAwaited_, false) || sizeLetGo_;
+  bound_.stop();
+}
+
+bool WindowPlacement::SizeHeld() const { return heldByState_ || sizeOfItsOwn_; }
+
+// Held, the window lets go of its place and size; let go, it asks for its mode's size anew.
+void WindowPlacement::SetHeldByState(bool Held) {
+  if (Held == heldByState_) return;
+  heldByState_ = Held;
+  sizeAsked_.reset();
+  sizeAskedBefore_.reset();
+  sizeAwaited_ = false;
+  if (Held) {
+    placeState_ = PlaceState::Settled;
+    system_.TakeAnySize();
+  } else {
+    AskForClientSize();
+  }
+  BoundWhileAwaiting();
+}
 
 // The frame the view shows, in screen pixels: the window manager's report, else the frame
 // window around the mapped client area, border included, else, once the window is mapped
@@ -114,24 +201,33 @@ bool WindowPlacement::IsALook(const platform::WindowView& View) const {
   return View.viewable && View.placeKnown && View.client.size() == asked;
 }
 
+// The frame first, and the size it leaves asked for: the size the view shows is then weighed
+// against that.
 void WindowPlacement::Observe(const platform::WindowView& View) {
+  mapped_ = mapped_ || View.viewable;
+  std::optional<QMargins> const frame = View.frameKnown ? FrameIn(View) : std::optional<QMargins>();
   if (!View.frameKnown) {
     frameKnown_ = false;
-    AskForClientSize();
-    return;
+  } else if (frame) {
+    frameKnown_ = true;
+    frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
   }
-  std::optional<QMargins> const frame = FrameIn(View);
-  if (!frame) return;
-  frameKnown_ = true;
-  frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
-  AskForClientSize();
+  // A state's frame (none, full screen) is no frame for the modes' sizes.
+  if (!View.enlarged) AskForClientSize();
+  if (View.viewable) TakeSizeAnswer(View);
+  if (frame) PlaceBy(View, *frame);
+  BoundWhileAwaiting();
+}
+
+// A look moves the place's state on, until it is settled.
+void WindowPlacement::PlaceBy(const platform::WindowView& View, QMargins Frame) {
   if (placeState_ == PlaceState::Settled || !IsALook(View)) return;
   if (placeState_ == PlaceState::Stepped && View.followedRequest < awaited_) return;
-  QPoint const outer = OuterCorner(View, *frame);
+  QPoint const outer = OuterCorner(View, Frame);
   if (placeState_ == PlaceState::Unplaced) {
-    FirstLook(outer, *frame);
+    FirstLook(outer, Frame);
   } else {
-    LookAfterStep(outer, *frame);
+    LookAfterStep(outer, Frame);
   }
 }
 
@@ -178,5 +274,6 @@ QPoint WindowPlacement::AskFor(QPointF ScreenPoint) {
   qreal const ratio = system_.DevicePixelRatio();
   QPoint const place = (ScreenPoint / ratio).toPoint();
   awaited_ = system_.MoveOuterCorner(place);
+  if (mapped_) bound_.start();
   return (QPointF(place) * ratio).toPoint();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <QMargins>
 #include <QMarginsF>
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 
 #include "platform/window_system.h"
 
@@ -22,6 +24,11 @@
 // Where the frame is unknown (a compositor that draws it and keeps its size to itself), the
 // client area is what the mode needs and the outer height the mode's: no frame drawn around the
 // window can then leave an empty strip in it.
+//
+// The size the desktop holds. In a state it keeps imposing (full screen, maximised), or at a
+// size it gave that the window never asked for and kept when asked again once (a tile), the
+// window asks for no size and no place: it takes what it is given, and its outer height is the
+// one it has. So is it where a size request was let go unanswered.
 //
 // The place. A look is a view of the mapped window with its frame, its place known and its
 // client area at the size asked for last (until then the window manager is still arranging it:
@@ -49,9 +56,19 @@
 //   like an answer that leaves the window where it was (a synthetic ConfigureNotify, ICCCM).
 // - At most three places are asked for after the map; settled, or with no answer, the
 //   placement asks for no place again, whatever the window manager does.
+// - A request after the map that no answer comes to within AnswerBound, or before the user's
+//   first input, is let go: a step settles the place where it is, a size is no longer awaited.
+//   The bound is a single-shot timer, running only while such a request is outstanding.
 class WindowPlacement {
  public:
+  // The longest a request after the map is awaited: every answer in the sequences recorded
+  // under real window managers (tests/window/wm_sequences, busy machines among them) came
+  // within the recorder's window of this length.
+  static constexpr std::chrono::milliseconds AnswerBound{1500};
+
   WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);
+  WindowPlacement(const WindowPlacement&) = delete;
+  WindowPlacement& operator=(const WindowPlacement&) = delete;
 
   // Asks for the outer corner at its place: before the first map, so that the window manager
   // places the window there as it maps it.
@@ -61,9 +78,20 @@ class WindowPlacement {
   void SetOuterHeight(int ModeHeight, int NeededClientHeight);
 
   // The outer height: the mode's, or the least that leaves the client area what it needs; the
-  // mode's where the frame is unknown.
+  // mode's where the frame is unknown; the window's own where the desktop holds its size or a
+  // size request was let go.
   int OuterHeight() const;
   QSize ClientSize() const;
+
+  // Whether the desktop holds the window in a state of its size (full screen, maximised). Held,
+  // the window asks for nothing; let go, it asks for its mode's size again.
+  void SetHeldByState(bool Held);
+  // Whether the desktop decides the window's size: a state it holds, or a size of its own.
+  bool SizeHeld() const;
+
+  // Lets go of every request still unanswered: the place stays where it is, no size is awaited.
+  // Called by the bound, and at the user's first input.
+  void LetGo();
 
   // What the window system shows now.
   // - needs: the views in the order the window system showed them, each with the last request
@@ -77,13 +105,18 @@ class WindowPlacement {
 
   std::optional<QMargins> FrameIn(const platform::WindowView& View) const;
   bool IsALook(const platform::WindowView& View) const;
+  void PlaceBy(const platform::WindowView& View, QMargins Frame);
   void FirstLook(QPoint Outer, QMargins Frame);
   void LookAfterStep(QPoint Outer, QMargins Frame);
   void Step(QPointF ScreenPoint);
   QPoint AskFor(QPointF ScreenPoint);
   QPointF Asked() const;
+  int ModeOuterHeight() const;
   void AskForClientSize();
+  void TakeSizeAnswer(const platform::WindowView& View);
+  void BoundWhileAwaiting();
   qreal VerticalFrame() const { return frame_.top() + frame_.bottom(); }
+  bool Shows(QSize Seen, QSize Asked) const;
 
   platform::WindowSystem& system_;
   QPoint place_;
@@ -93,6 +126,21 @@ class WindowPlacement {
   QMarginsF frame_;
   // False while the window system shows a frame of a size it keeps to itself.
   bool frameKnown_ = true;
+  bool mapped_ = false;
+
+  // The size, in 96-dpi pixels: asked for last and before that, the last request's number, and
+  // whether it is awaited, was asked again, or was let go; the client size seen last, in
+  // screen pixels; what holds it.
+  std::optional<QSize> sizeAsked_;
+  std::optional<QSize> sizeAskedBefore_;
+  platform::RequestNumber sizeRequest_ = 0;
+  bool sizeAwaited_ = false;
+  bool sizeAskedAgain_ = false;
+  bool sizeLetGo_ = false;
+  std::optional<QSize> seenClient_;
+  bool heldByState_ = false;
+  bool sizeOfItsOwn_ = false;
+  QTimer bound_;
 
   // The place's state, in screen pixels: the steps taken, the point the last one asked for and
   // the number of its request, and the look closest to the place with the point that brought

@@ -13,6 +13,8 @@ and its user do. Controls are named as the bus names them ("Первое чис�
                                                    the field's first character, then of the field
     atspi_drive.py controls                        prints the window, then each control, a line
                                                    each: role, name and states, tab-separated
+    atspi_drive.py press BUTTON_NAME SHOWN_NAME    presses the button, waits until the other
+                                                   shows, prints the window's size, "W x H"
 
 Each wait lasts at most WAIT_SECONDS, the tests' own bound.
 """
@@ -56,10 +58,19 @@ def calculator():
     return until(window, f"window named {CAPTION!r}")
 
 
-def control(parent, name):
+def descendants(parent):
+    """The accessibles below parent, each before its own: the controls lie in the form's own
+    rectangle, below the window."""
     for index in range(parent.get_child_count()):
         child = parent.get_child_at_index(index)
-        if child is not None and child.get_name() == name:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def control(parent, name):
+    for child in descendants(parent):
+        if child.get_name() == name:
             return child
     sys.exit(f"atspi_drive: no control named {name!r}")
 
@@ -111,8 +122,21 @@ def print_extents(name):
 def print_controls():
     found = calculator()
     print(described(found))
-    for index in range(found.get_child_count()):
-        print(described(found.get_child_at_index(index)))
+    for child in descendants(found):
+        print(described(child))
+
+
+def press_until_shown(button, shown):
+    found = calculator()
+    Atspi.Action.do_action(control(found, button), 0)
+
+    def showing():
+        states = control(found, shown).get_state_set()
+        return True if states.contains(Atspi.StateType.SHOWING) else None
+
+    until(showing, f"{shown!r} showing", lambda: described(control(found, shown)))
+    size = found.get_extents(Atspi.CoordType.WINDOW)
+    print(f"{size.width} x {size.height}")
 
 
 COMMANDS = {
@@ -122,6 +146,7 @@ COMMANDS = {
     "caret": move_caret,
     "extents": print_extents,
     "controls": print_controls,
+    "press": press_until_shown,
 }
 
 

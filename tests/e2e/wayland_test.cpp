@@ -107,6 +107,7 @@ struct ProtocolLog {
   int fullScreenRefusals = 0;
   int maximisedRefusals = 0;
   std::string windowGeometry;  // "W x H"
+  std::string configuredSize;  // "W x H", the last size the compositor gave; empty: none
   // The last configuration is acknowledged, and the compositor has answered since the window's
   // first frame and since its last refusal, if any: with a configuration, or with the callback
   // of a frame or a round trip asked for then (it has read all the window sent before that, and
@@ -116,6 +117,7 @@ struct ProtocolLog {
 
 ProtocolLog ReadProtocolLog(const std::string& Log) {
   static std::regex const size(R"(^-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)$)");
+  static std::regex const configured(R"(^([1-9][0-9]*), ([1-9][0-9]*), )");
   static std::regex const newCallback(R"(new id wl_callback[@#]([0-9]+))");
   ProtocolLog read;
   bool acknowledged = false;
@@ -137,6 +139,8 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
     };
     if (is(false, "xdg_toplevel", "configure")) {
       ++read.configures;
+      if (std::regex_search(message->arguments, found, configured))
+        read.configuredSize = found[1].str() + " x " + found[2].str();
       acknowledged = false;
       answered = position;
     } else if (is(true, "xdg_toplevel", "unset_fullscreen")) {
@@ -166,7 +170,7 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
 std::ostream& operator<<(std::ostream& Stream, const ProtocolLog& Log) {
   return Stream << Log.configures << " configurations, " << Log.fullScreenRefusals
                 << " full-screen and " << Log.maximisedRefusals << " maximised refusals, geometry "
-                << Log.windowGeometry;
+                << Log.windowGeometry << ", configured " << Log.configuredSize;
 }
 
 // Waits until the client whose protocol log is at Path has taken its window's configuration,
@@ -308,6 +312,8 @@ TEST_F(HeadlessWayland, WithADeadXServerTheWindowOpensOnTheCompositor) {
 class KioskWayland : public ::testing::Test {
  protected:
   void SetUp() override {
+    bus_ = StartSessionBus(runtime_);
+    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
     compositor_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"weston", "--backend=headless-backend.so",
                                  "--shell=kiosk-shell.so", std::string("--socket=") + Socket,
@@ -320,28 +326,42 @@ class KioskWayland : public ::testing::Test {
   void TearDown() override {
     compositor_->Signal(SIGTERM);
     compositor_->Wait(5s);
+    bus_.reset();
   }
 
-  // Starts Command on the compositor, its protocol log in ErrorFile.
+  // Starts Command on the compositor, its protocol log in ErrorFile, readable by a screen
+  // reader.
   ChildProcess Start(std::vector<std::string> Command, const std::string& ErrorFile) {
     Command.insert(Command.begin(), {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM"});
     return ChildProcess(Command,
                         {{"XDG_RUNTIME_DIR", runtime_.Path().string()},
                          {"WAYLAND_DISPLAY", Socket},
                          {"WAYLAND_DEBUG", "client"},
+                         {"DBUS_SESSION_BUS_ADDRESS", SessionBusAddress(runtime_)},
+                         {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
                          {"LC_ALL", "C.UTF-8"}},
                         ErrorFile);
+  }
+
+  // Presses a button through the accessibility bus, as a screen reader's user does, waits
+  // until Shown shows, and returns the window's size as the program holds it then ("W x H"):
+  // the size its next frame goes with.
+  std::string Press(const std::string& Button, const std::string& Shown) {
+    return Output(
+        "env -u DISPLAY " +
+        AccessibilityDriver(SessionBusAddress(runtime_), "press '" + Button + "' '" + Shown + "'"));
   }
 
  private:
   static constexpr const char* Socket = "calculator-kiosk";
   TemporaryFolder runtime_;
+  std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> compositor_;
 };
 
-// Full screen by the shell's rule, the window refuses once and then takes it, with the client
-// area of its form: no empty strip under "More >>". (Weston cannot be asked from a test to
-// close the window; the outer height written where the frame is unknown is the sway row's.)
+// Full screen by the shell's rule, the window refuses once and then takes it, at the size the
+// shell gives, as a bare Qt window does. (Weston cannot be asked from a test to close the
+// window; the outer height written where the frame is unknown is the sway row's.)
 TEST_F(KioskWayland, TheWindowTakesTheImposedFullScreenOnceRefusedAndIdles) {
   InstalledProgram program;
   ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
@@ -355,7 +375,28 @@ TEST_F(KioskWayland, TheWindowTakesTheImposedFullScreenOnceRefusedAndIdles) {
             bareFolder / "stderr.txt");
   ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
   ExpectNoMoreConfiguredThanABareWindow(seen, bareSeen);
-  EXPECT_EQ(seen.windowGeometry, CompactClientArea()) << seen;
+  EXPECT_FALSE(seen.configuredSize.empty()) << seen;
+  EXPECT_EQ(seen.windowGeometry, seen.configuredSize) << seen;
+}
+
+// "More >>" and "Less <<" change the form alone: the surface keeps the size the shell gave, as
+// a bare Qt window's does.
+TEST_F(KioskWayland, TheModesKeepTheSizeTheShellGave) {
+  InstalledProgram program;
+  ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
+  ASSERT_TRUE(Eventually([&] { return ReadProtocolLog(ReadFile(program.ErrorsPath())).settled; }))
+      << ReadProtocolLog(ReadFile(program.ErrorsPath()));
+  std::string const configured = ReadProtocolLog(ReadFile(program.ErrorsPath())).configuredSize;
+  EXPECT_FALSE(configured.empty());
+  EXPECT_EQ(Press("More >>", "Less <<"), configured + "\n") << "expanded";
+  EXPECT_EQ(Press("Less <<", "More >>"), configured + "\n") << "compact";
+  ProtocolLog const seen = SettledThenEnded(calculator, program.ErrorsPath());
+  EXPECT_EQ(seen.windowGeometry, configured) << seen;
+
+  TemporaryFolder bareFolder;
+  ChildProcess bare = Start({BareWindow}, bareFolder / "stderr.txt");
+  ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
+  EXPECT_EQ(bareSeen.windowGeometry, bareSeen.configuredSize) << "a bare window: " << bareSeen;
 }
 
 // GNOME's compositor, headless: it says in its log what it finds wrong in what a window sends

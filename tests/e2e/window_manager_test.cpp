@@ -178,9 +178,10 @@ class KeptMaximised : public Desktop {
   std::uint32_t ImposedAgain() { return RootCount("_TEST_REMAXIMISED"); }
 };
 
-// The program refuses the state once, then keeps it and asks nothing more; the modes still set
-// their heights, and the outer height is written.
-TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeights) {
+// The program refuses the state once, then keeps it and asks nothing more: the desktop holds
+// the window's size, so the modes change the form alone, and the height written is the window's
+// own.
+TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesLeaveTheSizeTheDesktopHolds) {
   InstalledProgram program;
   ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
   AwaitState(
@@ -192,20 +193,17 @@ TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesStillSetTheirHeigh
   ASSERT_TRUE(WindowManagerCaughtUp());
   EXPECT_EQ(Refusals(), 1U);
 
-  // The window manager draws no frame: the expanded mode's outer height is the client's.
-  constexpr int ExpandedHeight = 208;
-  const DesignedForm& design = TheDesignedForm();
-  OuterGeometry const expanded{design.outerPlace.x(), design.outerPlace.y(), ExpandedHeight,
-                               design.clientSize.width()};
+  OuterGeometry const held = Outer();
   Click(More);
-  AwaitState(
-      "the window expanded, at " + ::testing::PrintToString(expanded), [this] { return Outer(); },
-      [&](const OuterGeometry& Seen) { return Seen == expanded; });
+  // Answered once the program has handled the click: a resize would have been asked by then.
+  EXPECT_EQ(FieldText(Edit3), "0");
+  ASSERT_TRUE(WindowManagerCaughtUp());
+  EXPECT_EQ(Outer(), held);
   RequestClose();
   ASSERT_TRUE(EndedWithCodeZero(program));
-  EXPECT_NE(ReadFile(program.SettingsPath()).find("Height=" + std::to_string(ExpandedHeight)),
+  EXPECT_NE(ReadFile(program.SettingsPath()).find("Height=" + std::to_string(held.height) + "\n"),
             std::string::npos)
-      << ReadFile(program.SettingsPath());
+      << ReadFile(program.SettingsPath()) << "; the window: " << held;
   ASSERT_TRUE(WindowManagerCaughtUp());
   EXPECT_EQ(Refusals(), 1U);
 }

@@ -15,16 +15,21 @@
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include "settings/settings_file_path.h"
 #include "stand_in_window_manager.h"
+#include "temporary_folder.h"
 #include "virtual_x_server.h"
+#include "window/Main.h"
 #include "window/window_placement.h"
 #include "x_requests.h"
 
@@ -204,52 +209,33 @@ const Case Cases[] = {
      0, true, false, false, ReportedExtents, true, 0},
 };
 
-class XWindowSystem : public ::testing::TestWithParam<Case> {
+// The test's own look at the X server, with the stand-in window manager if the row has one: how
+// a row waits until nothing is in flight, and measures a window and a bare Qt window.
+class OnXServer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const Case& row = GetParam();
-    if (row.windowManager) {
-      windowManager_ = std::make_unique<StandInWindowManager>(Display(), *row.windowManager);
+  void StartOn(const std::optional<StandInScript>& Script) {
+    if (Script) {
+      windowManager_ = std::make_unique<StandInWindowManager>(Display(), *Script);
       ASSERT_TRUE(windowManager_->Manages()) << "another window manager holds the screen";
     }
     connection_ = xcb_connect(Display().c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(connection_), 0);
-    window_ = std::make_unique<QWidget>();
-    window_->resize(ClientWidth, Compact.outerHeight);
-    system_ = std::make_unique<platform::QtWindowSystem>(
-        *window_, [this](std::string_view, const WindowView& View) {
-          views_.push_back(View);
-          placement_->Observe(View);
-        });
-    placement_ = std::make_unique<WindowPlacement>(*system_, Place, ClientWidth);
-    placement_->PlaceBeforeFirstMap();
-    placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
-    window_->show();
-    client_ = static_cast<xcb_window_t>(window_->winId());
-    markers_ = std::make_unique<MarkerFilter>(client_, Atom("_TEST_MARKER"));
-    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
-    ASSERT_DOUBLE_EQ(window_->devicePixelRatioF(), Scale());
   }
 
   void TearDown() override {
-    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
-    placement_.reset();
-    system_.reset();
-    window_.reset();
     windowManager_.reset();
     if (connection_ != nullptr) xcb_disconnect(connection_);
   }
 
   xcb_atom_t Atom(std::string_view Name) const { return InternedAtom(connection_, Name); }
 
-  // Waits until nothing is in flight: the X server has taken the window's requests, the window
-  // manager has handled them and Qt the events they brought, and a round of that brought the
-  // window no new view.
-  ::testing::AssertionResult Settle() {
-    return SettleWhile(*markers_, client_, [this] { return views_.size(); });
-  }
-
-  // The same for any window, with what shows a change in a round of it: until a round has
+  // The window's outermost window on the screen (its frame window, or itself): the outer
+  // corner and height, X border included.
+  struct Outer {
+    QPoint corner;
+    int height;
+    bool operator==(const Outer&) const = default;
+  };  // The same for any window, with what shows a change in a round of it: until a round has
   // brought none, and the window manager has framed the window whole.
   template <typename Progress>
   ::testing::AssertionResult SettleWhile(MarkerFilter& Markers, xcb_window_t Window,
@@ -273,6 +259,11 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
   // Where a bare Qt window comes to under the same window manager, asked the same way: moved,
   // frame included, to the place before it is shown.
   std::optional<QPoint> BareWindowCorner() {
+    std::optional<Outer> const bare = BareWindow();
+    if (!bare) return std::nullopt;
+    return bare->corner;
+  }
+  std::optional<Outer> BareWindow() {
     QWidget bare;
     bare.resize(ClientWidth, Compact.outerHeight);
     bare.move(Place);
@@ -280,10 +271,10 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     auto const window = static_cast<xcb_window_t>(bare.winId());
     MarkerFilter markers(window, Atom("_TEST_MARKER"));
     QCoreApplication::instance()->installNativeEventFilter(&markers);
-    bool const settled = SettleWhile(markers, window, [&] { return OnScreen(window).corner; });
+    bool const settled = SettleWhile(markers, window, [&] { return OnScreen(window); });
     QCoreApplication::instance()->removeNativeEventFilter(&markers);
     if (!settled) return std::nullopt;
-    return OnScreen(window).corner;
+    return OnScreen(window);
   }
 
   // The X server has taken whatever Qt's connection sent before.
@@ -310,17 +301,6 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     return Markers.seen >= Markers.awaited;
   }
 
-  void SetMode(const Mode& To) {
-    placement_->SetOuterHeight(To.outerHeight, To.neededClientHeight);
-  }
-
-  // The window's outermost window on the screen (its frame window, or itself): the outer
-  // corner and height, X border included.
-  struct Outer {
-    QPoint corner;
-    int height;
-  };
-  Outer OnScreen() const { return OnScreen(client_); }
   Outer OnScreen(xcb_window_t Window) const {
     xcb_window_t outermost = Window;
     for (;;) {
@@ -341,6 +321,54 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     return outer;
   }
 
+  std::unique_ptr<StandInWindowManager> windowManager_;
+  xcb_connection_t* connection_ = nullptr;  // the test's own look at the X server
+};
+
+class XWindowSystem : public OnXServer, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    StartOn(GetParam().windowManager);
+    if (HasFatalFailure()) return;
+    window_ = std::make_unique<QWidget>();
+    window_->resize(ClientWidth, Compact.outerHeight);
+    system_ = std::make_unique<platform::QtWindowSystem>(
+        *window_, [this](std::string_view, const WindowView& View) {
+          views_.push_back(View);
+          placement_->Observe(View);
+        });
+    placement_ = std::make_unique<WindowPlacement>(*system_, Place, ClientWidth);
+    placement_->PlaceBeforeFirstMap();
+    placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
+    window_->show();
+    client_ = static_cast<xcb_window_t>(window_->winId());
+    markers_ = std::make_unique<MarkerFilter>(client_, Atom("_TEST_MARKER"));
+    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
+    ASSERT_DOUBLE_EQ(window_->devicePixelRatioF(), Scale());
+  }
+
+  void TearDown() override {
+    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
+    placement_.reset();
+    system_.reset();
+    window_.reset();
+    OnXServer::TearDown();
+  }
+
+  // Waits until nothing is in flight: the X server has taken the window's requests, the window
+  // manager has handled them and Qt the events they brought, and a round of that brought the
+  // window no new view.
+  ::testing::AssertionResult Settle() {
+    return SettleWhile(*markers_, client_, [this] { return views_.size(); });
+  }
+
+  void SetMode(const Mode& To) {
+    placement_->SetOuterHeight(To.outerHeight, To.neededClientHeight);
+  }
+
+  Outer OnScreen() const { return OnScreen(client_); }
+  using OnXServer::OnScreen;
+
   xcb_size_hints_t Hints() const {
     xcb_size_hints_t hints{};
     xcb_icccm_get_wm_normal_hints_reply(
@@ -348,8 +376,6 @@ class XWindowSystem : public ::testing::TestWithParam<Case> {
     return hints;
   }
 
-  std::unique_ptr<StandInWindowManager> windowManager_;
-  xcb_connection_t* connection_ = nullptr;  // the test's own look at the X server
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<platform::QtWindowSystem> system_;
   std::unique_ptr<WindowPlacement> placement_;
@@ -460,6 +486,244 @@ TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, XWindowSystem, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& Info) {
+                           return Info.param.name;
+                         });
+
+// ---- The form under a desktop that decides the window's size or leaves requests unanswered ----
+
+// An X server's reply, freed with its owner.
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* Raw) {
+  return {Raw, &std::free};
+}
+
+// One desktop: the stand-in's script, and whether it gives the window a size of its own, which
+// the window then keeps whatever mode it shows.
+struct DesktopCase {
+  const char* name;
+  StandInScript windowManager;
+  bool holdsTheSize;
+};
+
+void PrintTo(const DesktopCase& Row, std::ostream* Stream) { *Stream << Row.name; }
+
+const DesktopCase DesktopCases[] = {
+    // Mapped with the client area at the point, the place asked for again is the place the
+    // window has: the window manager sends nothing back.
+    {"never_answers_a_same_place_request",
+     StandInScript{.frame = Frame::Reported,
+                   .atMap = PointMeans::ClientArea,
+                   .onRequest = PointMeans::ClientArea,
+                   .answersFrameRequest = true,
+                   .ignoresSamePlace = true},
+     false},
+    // The frame reported as it maps: the size it leaves is the first asked after the map.
+    {"drops_the_first_resize_after_the_map",
+     StandInScript{.frame = Frame::Reported,
+                   .atMap = PointMeans::OuterCorner,
+                   .onRequest = PointMeans::OuterCorner,
+                   .answersFrameRequest = false,
+                   .dropsFirstResize = true},
+     false},
+    {"refuses_to_shrink_after_the_map",
+     StandInScript{.frame = Frame::Reported,
+                   .atMap = PointMeans::OuterCorner,
+                   .onRequest = PointMeans::OuterCorner,
+                   .answersFrameRequest = false,
+                   .refusesShrinking = true},
+     false},
+    {"a_size_of_its_own_with_no_state",
+     StandInScript{.frame = Frame::Reported,
+                   .atMap = PointMeans::OuterCorner,
+                   .onRequest = PointMeans::OuterCorner,
+                   .answersFrameRequest = true,
+                   .sizeOfItsOwn = QSize(640, 480)},
+     true},
+    {"keeps_full_screen_imposed_twice",
+     StandInScript{.frame = Frame::Reported,
+                   .atMap = PointMeans::OuterCorner,
+                   .onRequest = PointMeans::OuterCorner,
+                   .answersFrameRequest = true,
+                   .keepsFullScreen = true},
+     true},
+};
+
+// The calculator's window under the row's desktop, driven through the X server as a person
+// does, and measured on the screen, through its accessibility interfaces and in Config.ini.
+class FormUnderDesktop : public OnXServer, public ::testing::WithParamInterface<DesktopCase> {
+ protected:
+  void SetUp() override {
+    StartOn(GetParam().windowManager);
+    if (HasFatalFailure()) return;
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    client_ = static_cast<xcb_window_t>(form_->winId());
+    markers_ = std::make_unique<MarkerFilter>(client_, Atom("_TEST_MARKER"));
+    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
+  }
+
+  void TearDown() override {
+    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
+    form_.reset();
+    OnXServer::TearDown();
+  }
+
+  ::testing::AssertionResult Settle() {
+    return SettleWhile(*markers_, client_, [this] { return OnScreen(client_); });
+  }
+
+  // A click of the first button at a point of the client area, in 96-dpi pixels, as the X
+  // server gets it from a device; handled once the window has settled.
+  ::testing::AssertionResult ClickAt(QPoint Point) {
+    QPoint const at = ClientOrigin() + ScreenPixels(Point);
+    std::string const command =
+        "xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+    if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << command;
+    return Settle();
+  }
+
+  // The client area's top-left corner and size on the screen.
+  QPoint ClientOrigin() const {
+    auto const place = Owned(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, client_, Root(), 0, 0), nullptr));
+    return place ? QPoint(place->dst_x, place->dst_y) : QPoint();
+  }
+  QSize ClientOnScreen() const {
+    auto const geometry =
+        Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, client_), nullptr));
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+  }
+  xcb_window_t Root() const { return ScreenOfDisplay(connection_, Display().c_str()).root; }
+
+  // The pixels of the client area below the form, as the screen shows them, that are not the
+  // window's colour: none where the window is painted and nothing of the form spills.
+  int ForeignPixelsBelowTheForm() const {
+    QSize const client = ClientOnScreen();
+    // The form's lower edge, and a pixel of rounding at fractional scales.
+    int const top = static_cast<int>(std::ceil(form_->NeededClientHeight() * Scale())) + 1;
+    if (top >= client.height()) return 0;
+    QPoint const origin = ClientOrigin();
+    auto const height = static_cast<std::uint16_t>(client.height() - top);
+    auto const width = static_cast<std::uint16_t>(client.width());
+    auto const image = Owned(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, Root(),
+                      static_cast<std::int16_t>(origin.x()),
+                      static_cast<std::int16_t>(origin.y() + top), width, height, ~0U),
+        nullptr));
+    if (!image) return -1;
+    QColor const colour = form_->palette().color(QPalette::Window);
+    const std::uint8_t* const pixels = xcb_get_image_data(image.get());
+    int const length = xcb_get_image_data_length(image.get());
+    int foreign = 0;
+    constexpr int BytesPerPixel = 4;  // blue, green, red, unused
+    for (int at = 0; at + BytesPerPixel <= length; at += BytesPerPixel) {
+      if (pixels[at] != colour.blue() || pixels[at + 1] != colour.green() ||
+          pixels[at + 2] != colour.red())
+        ++foreign;
+    }
+    return foreign;
+  }
+
+  // Whether the screen comes to show the window's colour alone below the form: Qt paints what
+  // a window gains a moment after it takes the size.
+  ::testing::AssertionResult PaintedBelowTheForm() const {
+    int foreign = 0;
+    if (QTest::qWaitFor(
+            [&] {
+              foreign = ForeignPixelsBelowTheForm();
+              return foreign == 0;
+            },
+            WaitMilliseconds())) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "waited for the window's colour alone below the form; last seen " << foreign
+           << " pixels of another";
+  }
+
+  static int WaitMilliseconds() {
+    return static_cast<int>(std::chrono::milliseconds(WaitLimit).count());
+  }
+
+  // The form's own rectangle, in the window; an empty one where the window has none.
+  QRect FormArea() const {
+    auto const* const area = form_->findChild<QWidget*>(QStringLiteral("FormArea"));
+    return area == nullptr ? QRect() : area->geometry();
+  }
+
+  // Whether "Cos" is hidden from whoever reads the window through its accessibility interfaces.
+  bool CosShownToAssistiveTechnology() const {
+    QAccessibleInterface* const cos = QAccessible::queryAccessibleInterface(form_->SpeedButton6);
+    return cos != nullptr && !cos->state().invisible;
+  }
+
+  // Whether the height the window gives is the outer height on the screen, to a screen pixel;
+  // a request let go at its bound may make it so only a moment after the window settled.
+  ::testing::AssertionResult HeightIsTheOnesOnTheScreen() {
+    auto const matches = [this] {
+      return std::abs(form_->Height() * Scale() - OnScreen(client_).height) <= 1;
+    };
+    if (QTest::qWaitFor(matches, WaitMilliseconds())) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window gives " << form_->Height()
+                                         << ", the screen shows " << OnScreen(client_).height;
+  }
+
+  std::unique_ptr<TForm1> form_;
+  xcb_window_t client_ = XCB_WINDOW_NONE;
+  std::unique_ptr<MarkerFilter> markers_;
+};
+
+TEST_P(FormUnderDesktop, TheFormIsWholeNothingHiddenShowsAndNothingMovesUnderTheUsersHand) {
+  const DesktopCase& row = GetParam();
+  ASSERT_TRUE(Settle());
+  QPoint const cos = form_->SpeedButton6->geometry().center();
+  Outer const atStart = OnScreen(client_);
+  for (const char* moment : {"as first shown", "after More and Less"}) {
+    SCOPED_TRACE(moment);
+    // The form whole in the client area; below it the window's colour, and no "Cos".
+    EXPECT_EQ(FormArea(), QRect(0, 0, ClientWidth, Compact.neededClientHeight));
+    EXPECT_GE(ClientOnScreen().height() + 1, ScreenPixels(FormArea().size()).height());
+    EXPECT_TRUE(PaintedBelowTheForm());
+    EXPECT_FALSE(CosShownToAssistiveTechnology());
+    if (ClientOnScreen().height() > ScreenPixels(cos).y()) {
+      ASSERT_TRUE(ClickAt(cos));
+      EXPECT_EQ(form_->Edit5->text(), "0") << "\"Cos\" was clicked";
+    }
+    EXPECT_TRUE(HeightIsTheOnesOnTheScreen());
+    if (std::string_view(moment) != "as first shown") break;
+
+    // The user's click, then the modes: nothing moves the window from the click on.
+    ASSERT_TRUE(ClickAt({form_->SpeedButton3->geometry().center().x(), 38}));
+    std::size_t const corners = windowManager_->CornersOf(client_).size();
+    ASSERT_TRUE(ClickAt(form_->More->geometry().center()));
+    EXPECT_EQ(FormArea().height(), Expanded.neededClientHeight);
+    EXPECT_TRUE(PaintedBelowTheForm());
+    EXPECT_TRUE(HeightIsTheOnesOnTheScreen());
+    if (row.holdsTheSize) {
+      EXPECT_EQ(OnScreen(client_), atStart) << "the window left the size the desktop gave";
+    }
+    ASSERT_TRUE(ClickAt(form_->Less->geometry().center()));
+    EXPECT_EQ(windowManager_->CornersOf(client_).size(), corners)
+        << ::testing::PrintToString(windowManager_->CornersOf(client_));
+  }
+
+  // Config.ini gets the outer height on the screen.
+  TCloseAction action = TCloseAction::caHide;
+  form_->FormClose(form_.get(), action);
+  std::string const written = ReadFile(settings::SettingsFilePath());
+  EXPECT_NE(written.find("Height=" + std::to_string(form_->Height()) + "\n"), std::string::npos)
+      << written;
+
+  // Never taller, nor further off the place, than a bare Qt window asked the same way.
+  std::optional<Outer> const bare = BareWindow();
+  ASSERT_TRUE(bare) << "the bare window never came to rest";
+  EXPECT_LE(atStart.height, bare->height);
+  EXPECT_LE(Off(atStart.corner, ScreenPixels(Place)), Off(bare->corner, ScreenPixels(Place)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FormUnderDesktop, ::testing::ValuesIn(DesktopCases),
+                         [](const ::testing::TestParamInfo<DesktopCase>& Info) {
                            return Info.param.name;
                          });
 

@@ -88,6 +88,20 @@ struct StandInScript {
   // The rest of the framing, where late, comes at the window's next configure request, or else
   // at the second sync after the map request: by then the window has seen the frame half done.
   Late late = Late::No;
+  // Once the window is mapped:
+  // - a request for the place the window has already gets no answer at all (no synthetic
+  //   ConfigureNotify, against ICCCM 4.1.5);
+  bool ignoresSamePlace = false;
+  // - the first size request is dropped, unanswered;
+  bool dropsFirstResize = false;
+  // - a smaller size than the window has is refused: the answer tells the size it keeps;
+  bool refusesShrinking = false;
+  // - the window has a client size of the stand-in's own from its map on, with no state, as a
+  //   tiling window manager gives its tile: every request is answered with it;
+  std::optional<QSize> sizeOfItsOwn = std::nullopt;
+  // - it is mapped full screen (_NET_WM_STATE); asked to leave the state, it does, imposes it
+  //   again at once, and keeps it from then on, whatever it is asked.
+  bool keepsFullScreen = false;
 };
 
 // Where the stand-in received the window's request for its frame report: before or after it was
@@ -115,10 +129,14 @@ class StandInWindowManager {
       : script_(Script),
         connection_(xcb_connect(DisplayName.c_str(), nullptr)),
         control_(xcb_connect(DisplayName.c_str(), nullptr)) {
-    root_ = ScreenOfDisplay(connection_, DisplayName.c_str()).root;
+    const xcb_screen_t& screen = ScreenOfDisplay(connection_, DisplayName.c_str());
+    root_ = screen.root;
+    screen_ = QSize(screen.width_in_pixels, screen.height_in_pixels);
     supported_ = Atom("_NET_SUPPORTED");
     frameExtents_ = Atom("_NET_FRAME_EXTENTS");
     requestFrameExtents_ = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    wmState_ = Atom("_NET_WM_STATE");
+    fullScreenState_ = Atom("_NET_WM_STATE_FULLSCREEN");
     std::uint32_t const redirect =
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_generic_error_t* const refused = xcb_request_check(
@@ -179,6 +197,13 @@ class StandInWindowManager {
   // The outer corners it put the window and its frame at, in order, each once until it moved.
   std::vector<QPoint> CornersOf(xcb_window_t Window) const { return RecordedFor(corners_, Window); }
 
+  // The times a window asked it to leave full screen.
+  int FullScreenRefusalsOf(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = managed_.find(Window);
+    return found == managed_.end() ? 0 : found->second.fullScreenRefusals;
+  }
+
   // Whether it has yet to finish framing a window it was asked to map.
   bool Framing() const {
     std::lock_guard lock(mutex_);
@@ -203,6 +228,11 @@ class StandInWindowManager {
     QSize size;    // the client area's
     QPoint outerAtMap;
     bool resized = false;  // by a request of the window's
+    bool droppedAResize = false;
+    bool fullScreen = false;
+    int fullScreenRefusals = 0;
+    QPoint normalOuter;  // where the window goes as it leaves full screen, and its size
+    QSize normalSize;
   };
 
   // The rest of the framing of a window, where late: its window, and the syncs to wait at most.
@@ -223,6 +253,7 @@ class StandInWindowManager {
   void Announce() const {
     std::vector<xcb_atom_t> features = {frameExtents_};
     if (script_.answersFrameRequest) features.push_back(requestFrameExtents_);
+    if (script_.keepsFullScreen) features.insert(features.end(), {wmState_, fullScreenState_});
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, supported_, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(features.size()), features.data());
   }
@@ -279,6 +310,8 @@ class StandInWindowManager {
         syncsHandled_ = Message.data.data32[0];
       }
       synced_.notify_all();
+    } else if (Message.type == wmState_) {
+      LeaveFullScreenOnce(Message);
     } else if (Message.type == requestFrameExtents_) {
       {
         std::lock_guard lock(mutex_);
@@ -351,6 +384,55 @@ class StandInWindowManager {
                         XCB_ATOM_CARDINAL, 32, 4, extents);
   }
 
+  // A request to take full screen away (_NET_WM_STATE, remove or toggle): the first is done,
+  // then the state is imposed again at once; later ones are refused.
+  void LeaveFullScreenOnce(const xcb_client_message_event_t& Message) {
+    constexpr std::uint32_t Remove = 0;
+    constexpr std::uint32_t Toggle = 2;
+    std::uint32_t const action = Message.data.data32[0];
+    bool const asksForFullScreen =
+        Message.data.data32[1] == fullScreenState_ || Message.data.data32[2] == fullScreenState_;
+    if ((action != Remove && action != Toggle) || !asksForFullScreen) return;
+    std::unique_lock lock(mutex_);
+    auto const found = managed_.find(Message.window);
+    if (found == managed_.end() || !found->second.fullScreen) return;
+    Client& managed = found->second;
+    if (managed.fullScreenRefusals++ > 0) return;
+    Client left = managed;
+    left.outer = managed.normalOuter;
+    left.size = managed.normalSize;
+    Client const imposed = managed;
+    lock.unlock();
+    SetFullScreenState(Message.window, false);
+    Place(Message.window, left);
+    xcb_flush(connection_);
+    RoundTrip(connection_);
+    SetFullScreenState(Message.window, true);
+    Place(Message.window, imposed);
+  }
+
+  void SetFullScreenState(xcb_window_t Window, bool FullScreen) const {
+    if (FullScreen) {
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, wmState_, XCB_ATOM_ATOM, 32,
+                          1, &fullScreenState_);
+    } else {
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, Window, wmState_, XCB_ATOM_ATOM, 32,
+                          0, nullptr);
+    }
+  }
+
+  // Full screen: the frame's outer corner at the screen's, the frame as large as the screen.
+  void MakeFullScreen(xcb_window_t Window, Client& Managed) const {
+    Managed.fullScreen = true;
+    Managed.normalOuter = Managed.outer;
+    Managed.normalSize = Managed.size;
+    Managed.outer = QPoint(0, 0);
+    QMargins const margins = Margins();
+    Managed.size =
+        screen_ - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    SetFullScreenState(Window, true);
+  }
+
   void Map(xcb_window_t Window) {
     xcb_get_geometry_reply_t* const geometry =
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, Window), nullptr);
@@ -361,6 +443,8 @@ class StandInWindowManager {
     managed.outer = OuterCorner(script_.atMap, created);
     managed.outerAtMap = managed.outer;
     std::free(geometry);
+    if (script_.sizeOfItsOwn) managed.size = *script_.sizeOfItsOwn;
+    if (script_.keepsFullScreen) MakeFullScreen(Window, managed);
     if (script_.frame == Frame::ClientBorder) {
       std::uint32_t const border = ClientBorderWidth;
       xcb_configure_window(connection_, Window, XCB_CONFIG_WINDOW_BORDER_WIDTH, &border);
@@ -501,6 +585,13 @@ class StandInWindowManager {
     }
     if (script_.onRequest == PointMeans::Nothing) return;
     Client& managed = found->second;
+    if (Kept(asked, managed)) {
+      Client const kept = managed;
+      lock.unlock();
+      Place(Request.window, kept);
+      return;
+    }
+    if (Unanswered(asked, managed)) return;
     if ((asked.mask & XCB_CONFIG_WINDOW_WIDTH) != 0) managed.size.setWidth(asked.size.width());
     if ((asked.mask & XCB_CONFIG_WINDOW_HEIGHT) != 0) managed.size.setHeight(asked.size.height());
     if (asked.Moves()) {
@@ -516,6 +607,24 @@ class StandInWindowManager {
     lock.unlock();
     Place(Request.window, now);
     if (imposes) Place(Request.window, imposed);
+  }
+
+  // A request answered with the geometry the window has: one in full screen, or at a size of
+  // the stand-in's own, or for a size smaller than the window's where it refuses to shrink it.
+  bool Kept(const ConfigureRequest& Asked, const Client& Managed) const {
+    if (Managed.fullScreen || script_.sizeOfItsOwn) return true;
+    return script_.refusesShrinking && Asked.Resizes() &&
+           Asked.size.height() < Managed.size.height();
+  }
+
+  // A request never answered: the first resize, where dropped, or one for the place the window
+  // has, where ignored.
+  bool Unanswered(const ConfigureRequest& Asked, Client& Managed) const {
+    if (Asked.Resizes()) {
+      return script_.dropsFirstResize && !std::exchange(Managed.droppedAResize, true);
+    }
+    return script_.ignoresSamePlace && Asked.Moves() &&
+           OuterCorner(script_.onRequest, Asked.point) == Managed.outer;
   }
 
   std::optional<xcb_size_hints_t> HintsOf(xcb_window_t Window) const {
@@ -550,6 +659,9 @@ class StandInWindowManager {
   xcb_atom_t supported_ = XCB_ATOM_NONE;
   xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
   xcb_atom_t requestFrameExtents_ = XCB_ATOM_NONE;
+  xcb_atom_t wmState_ = XCB_ATOM_NONE;
+  xcb_atom_t fullScreenState_ = XCB_ATOM_NONE;
+  QSize screen_;
   bool managing_ = false;
   std::uint32_t syncsSent_ = 0;
 

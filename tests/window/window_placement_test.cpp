@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,20 +34,18 @@ class FakeWindowSystem : public WindowSystem {
     requests.push_back("move " + std::to_string(To.x()) + "," + std::to_string(To.y()));
     return ++moves_;
   }
-  // A size asked for again is no request, as the window system's contract says.
-  void ResizeClient(QSize Size) override {
-    if (asked_ == Size) return;
-    asked_ = Size;
+  platform::RequestNumber ResizeClient(QSize Size) override {
     requests.push_back("resize " + std::to_string(Size.width()) + "x" +
                        std::to_string(Size.height()));
+    return 0;  // every view follows it
   }
+  void TakeAnySize() override { requests.emplace_back("any size"); }
   qreal DevicePixelRatio() const override { return scale_; }
 
   std::vector<std::string> requests;
 
  private:
   qreal scale_;
-  std::optional<QSize> asked_;
   platform::RequestNumber moves_ = 0;
 };
 
@@ -403,6 +402,104 @@ INSTANTIATE_TEST_SUITE_P(Views, Views, ::testing::ValuesIn(ViewsCases),
                            return Info.param.name;
                          });
 
+// ---- The size the desktop holds, and requests let go --------------------------------------
+
+constexpr QMargins ThinFrame(1, 20, 1, 1);  // leaves the compact mode a client area of 107
+
+WindowView Enlarged(WindowView View) {
+  View.enlarged = true;
+  return View;
+}
+
+struct HoldCase {
+  const char* name;
+  std::vector<WindowView> views;
+  bool letGo;  // the requests let go (the bound, or the user's input) after the views
+  std::vector<std::string> requests;
+  int outerHeight;  // then
+  bool sizeHeld;
+};
+
+void PrintTo(const HoldCase& Case, std::ostream* Stream) { *Stream << Case.name; }
+
+const HoldCase HoldCases[] = {
+    // A size never asked for, given again when asked once more: the desktop's, taken.
+    {"a_size_of_its_own_asked_again_once_then_taken",
+     {Reported({279, 174, 241, 107}, ThinFrame), Reported({0, 20, 640, 480}, ThinFrame),
+      Reported({0, 20, 640, 480}, ThinFrame)},
+     false,
+     {"resize 241x107", "resize 241x107", "any size"},
+     501,
+     true},
+    // Given once, then the size asked for: answered.
+    {"a_size_of_its_own_once_then_the_one_asked_for",
+     {Reported({279, 174, 241, 107}, ThinFrame), Reported({0, 20, 640, 480}, ThinFrame),
+      Reported({279, 174, 241, 107}, ThinFrame)},
+     false,
+     {"resize 241x107", "resize 241x107"},
+     Compact,
+     false},
+    // Full screen or maximised, the size is the state's, no answer.
+    {"a_state_s_size_is_no_answer",
+     {Reported({279, 174, 241, 107}, ThinFrame),
+      Enlarged(Reported({0, 0, 1024, 768}, {0, 0, 0, 0}))},
+     false,
+     {"resize 241x107"},
+     Compact,
+     false},
+    // The size asked for after the map never comes: let go, the height is the window's.
+    {"a_dropped_resize_let_go",
+     {Reported({279, 174, 241, 128}, ThinFrame), Reported({279, 174, 241, 128}, ThinFrame)},
+     true,
+     {"resize 241x107"},
+     149,
+     false},
+    // A step let go: its late answer moves nothing.
+    {"a_step_let_go",
+     {Reported({279, 154, 241, 107}, ThinFrame)},
+     true,
+     {"resize 241x107", "move 279,154"},
+     Compact,
+     false},
+};
+
+class DesktopHolds : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(DesktopHolds, TheSizeAndPlaceAskedForAndTheHeightGiven) {
+  const HoldCase& row = GetParam();
+  StartedPlacement started(1);
+  for (const WindowView& view : row.views) started.placement.Observe(view);
+  if (row.letGo) {
+    started.placement.LetGo();
+    // The answer to the step, late: a second step would follow it.
+    started.placement.Observe(Following(Reported({279, 154, 241, 107}, ThinFrame), 2));
+    started.placement.Observe(Reported({279, 174, 241, 128}, ThinFrame));
+  }
+  EXPECT_EQ(started.system.requests, row.requests);
+  EXPECT_EQ(started.placement.OuterHeight(), row.outerHeight);
+  EXPECT_EQ(started.placement.SizeHeld(), row.sizeHeld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopHolds, ::testing::ValuesIn(HoldCases),
+                         [](const ::testing::TestParamInfo<HoldCase>& Info) {
+                           return Info.param.name;
+                         });
+
+// Held in a state, the window asks for no size and gives the height it has; let go, it asks for
+// its mode's size again.
+TEST(DesktopHolds, AStateAsksNothingUntilItIsLeft) {
+  StartedPlacement started(1);
+  WindowPlacement& placement = started.placement;
+  placement.Observe(Mapped({279, 154, 241, 128}));
+  placement.SetHeldByState(true);
+  placement.Observe(Enlarged(Mapped({0, 0, 1024, 768})));
+  placement.SetOuterHeight(Expanded, ExpandedNeeds);
+  EXPECT_EQ(placement.OuterHeight(), 768);
+  placement.SetHeldByState(false);
+  EXPECT_EQ(placement.OuterHeight(), Expanded);
+  EXPECT_THAT(started.system.requests, ::testing::ElementsAre("any size", "resize 241x208"));
+}
+
 }  // namespace
 
 namespace {
@@ -424,7 +521,7 @@ TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     StartedPlacement started(scale);
     WindowPlacement& placement = started.placement;
-    placement.Observe(FrameUnknown({0, 0, 241, 128}));
+    placement.Observe(FrameUnknown({0, 0, qRound(241 * scale), qRound(128 * scale)}));
     EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds));
     EXPECT_EQ(placement.OuterHeight(), Compact);
     placement.SetOuterHeight(Expanded, ExpandedNeeds);
@@ -453,3 +550,10 @@ TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
 }
 
 }  // namespace
+
+// The placement's bound is a Qt timer, which runs on a Qt application's thread.
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

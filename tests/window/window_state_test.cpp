@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "window_fixture.h"
@@ -61,21 +63,28 @@ INSTANTIATE_TEST_SUITE_P(States, ImposedStates, ::testing::ValuesIn(StatesCases)
 
 using KeptState = WindowTest;
 
-// In a state the desktop imposed, "More >>" and "Less <<" still set their mode's outer height
-// and client area.
-TEST_F(KeptState, TheModesStillSetTheirHeights) {
-  int const compactClient = form->height();
+// In a state the desktop keeps imposing, "More >>" and "Less <<" change the form alone: the
+// window keeps the size the desktop gave it (the offscreen platform gives none of its own), and
+// its outer height is the one it has. Back in the normal state, it takes its mode's height.
+TEST_F(KeptState, TheModesChangeTheFormAloneAndTheHeightIsTheWindows) {
+  QSize const compact = form->size();
   for (Qt::WindowStates const state : {FullScreen, Maximised}) {
+    SCOPED_TRACE(state == FullScreen ? "full screen" : "maximised");
     form->setWindowState(state);
     form->setWindowState(state);
     ASSERT_EQ(form->windowState(), state);
-    QTest::mouseClick(form->More, Qt::LeftButton);
-    EXPECT_EQ(form->Height(), ExpandedHeight);
-    EXPECT_EQ(form->height(), compactClient + ExpandedHeight - CompactHeight);
-    QTest::mouseClick(form->Less, Qt::LeftButton);
-    EXPECT_EQ(form->Height(), CompactHeight);
-    EXPECT_EQ(form->height(), compactClient);
+    QCoreApplication::processEvents();
+    QSize const given = form->size();
+    for (QToolButton* const button : {form->More, form->Less}) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(form->size(), given);
+      EXPECT_EQ(form->Height(), form->frameGeometry().height());
+    }
+    EXPECT_EQ(form->FormArea()->size(), QSize(compact.width(), form->NeededClientHeight()));
     form->setWindowState(Normal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->size() == compact; })) << form->height();
+    EXPECT_EQ(form->Height(), CompactHeight);
   }
 }
 
