@@ -35,20 +35,29 @@ expect_no_line() {
 # as its command does, by default with status 3.
 export CALLS=$scratch/calls FAILING_CALL=""
 
-# step_stand_in FILE NAME [BODY [BODY WHEN FAILING]]
+# step_stand_in FILE NAME [BODY [BODY WHEN FAILING [BEFORE]]]
 # - FILE: a path, or a command's name, put first on the PATH;
 # - NAME: how the call is written down, expanded as the stand-in runs ("$(umask)");
-# - BODY: what the call does when it does not fail (the real command: real_command NAME).
+# - BODY: what the call does when it does not fail (the real command: real_command NAME);
+# - BEFORE: what the call waits for before it is written down (a call made in the background).
 step_stand_in() {
   local file=$1
   [[ $file == */* ]] || file=$scratch/bin/$1
   mkdir -p "$(dirname "$file")"
   # shellcheck disable=SC2016 # expanded by the stand-in as it runs
-  printf '#!/usr/bin/env bash\ncall="%s${*:+ $*}"\necho "$call" >>"$CALLS"\n' "$2" >"$file"
+  printf '#!/usr/bin/env bash\n%s\ncall="%s${*:+ $*}"\necho "$call" >>"$CALLS"\n' "${5:-}" "$2" >"$file"
   # shellcheck disable=SC2016
   printf 'if [[ -n $FAILING_CALL && $call == *"$FAILING_CALL"* ]]; then\n%s\nfi\n%s\n' \
     "${4:-exit 3}" "${3:-}" >>"$file"
   chmod +x "$file"
+}
+
+# What a stand-in runs to wait until a call whose line starts with Start is written down: a
+# call made in the background, whose place among the calls is otherwise the scheduler's.
+# Bounded by the tests' own five seconds; then the call goes on, and the calls show what is
+# missing.
+await_call() {
+  echo "for ((tries = 0; tries < 500; tries++)); do grep -q '^$1' \"\$CALLS\" && break; sleep 0.01; done"
 }
 
 # The body of a stand-in that runs the system's own Command, from the PATH past the stand-ins.

@@ -49,14 +49,16 @@ prepare_scripts/stress.sh() {
   step_stand_in cmake cmake
   step_stand_in stress-ng stress-ng 'exec sleep infinity'
   # As ctest answers: -N lists two tests of the label; a round writes their JUnit report, with
-  # one of them failed when the round fails, as ctest's exit status then says too.
+  # one of them failed when the round fails, as ctest's exit status then says too. The script
+  # starts stress-ng in the background, so a round is written down once stress-ng is.
   local report='while (($# > 0)); do [[ $1 == --output-junit ]] && report=$2; shift; done'
   local cases='<testcase name="t1" status="run"/><testcase name="t2" status="%s"/>'
   step_stand_in ctest ctest \
     "if [[ \$* == *' -N '* ]]; then echo 'Total Tests: 2'; exit 0; fi
 $report; printf '<testsuite>$cases</testsuite>' run >\"\$report\"" \
     "[[ \$* != *' -N '* ]] || exit 3
-$report; printf '<testsuite>$cases</testsuite>' fail >\"\$report\"; exit 8"
+$report; printf '<testsuite>$cases</testsuite>' fail >\"\$report\"; exit 8" \
+    "[[ \$* == *' -N '* ]] || $(await_call stress-ng)"
   # Every round runs, failed or not: the summary counts the failures of all.
   later_allowed='^ctest --preset default -L .* --output-junit '
   arguments=(2)
