@@ -107,6 +107,15 @@ def print_text(name):
     print(text_of(control(calculator(), name)))
 
 
+def print_selection(name):
+    field = control(calculator(), name)
+    if Atspi.Text.get_n_selections(field) == 0:
+        print("")
+        return
+    chosen = Atspi.Text.get_selection(field, 0)
+    print(Atspi.Text.get_text(field, chosen.start_offset, chosen.end_offset))
+
+
 def move_caret(name, offset):
     field = control(calculator(), name)
     count = Atspi.Text.get_character_count(field)
@@ -143,6 +152,7 @@ COMMANDS = {
     "compute": compute,
     "set": set_text,
     "text": print_text,
+    "selection": print_selection,
     "caret": move_caret,
     "extents": print_extents,
     "controls": print_controls,

@@ -68,6 +68,19 @@ class SeenAndTold : public Desktop {
                                          << "\", within " << WaitSeconds << " s";
   }
 
+  // Whether the field comes to have Text selected ("" for none).
+  ::testing::AssertionResult Selects(const std::string& Field, const std::string& Text) {
+    std::string seen;
+    auto const selection = [&] {
+      seen = Read("selection '" + Field + "'");
+      if (!seen.empty() && seen.back() == '\n') seen.pop_back();
+      return seen;
+    };
+    if (Eventually([&] { return selection() == Text; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Field << " had \"" << seen << "\" selected, not \""
+                                         << Text << "\", within " << WaitSeconds << " s";
+  }
+
   // The field's first character and the field itself, on the screen.
   std::pair<Extents, Extents> FirstCharacterAndField(const std::string& Field) {
     std::istringstream read(Read("extents '" + Field + "'"));
@@ -212,6 +225,24 @@ TEST_F(SeenAndTold, TheEditingChordsActInAnOperandFieldAndTypingIsStillFiltered)
       << "Ctrl+X puts the text on the clipboard";
   Type("1-.,5");
   EXPECT_TRUE(Holds(left, "1,5")) << R"("-" and "." are refused, the comma passes)";
+}
+
+// A field reached any way but by a left click has its whole text selected: a right click opens
+// the field's menu over its selected text, Tab selects the next field's; a left click leaves
+// none selected.
+TEST_F(SeenAndTold, EveryWayIntoAFieldButALeftClickSelectsItsText) {
+  InstalledProgram program;
+  ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
+  std::string const first = "Первое число";
+  std::string const second = "Второе число";
+  ASSERT_TRUE(Selects(first, "0")) << "at the start";
+  Click(Edit2, 3);
+  EXPECT_TRUE(Selects(second, "0")) << "a right click";
+  Key("Escape");
+  Click(Edit1);
+  EXPECT_TRUE(Selects(first, "")) << "a left click";
+  Key("Tab");
+  EXPECT_TRUE(Selects(second, "0")) << "Tab";
 }
 
 // A screen reader reads a frame named by the caption, two read-only result fields that are not

@@ -2,12 +2,11 @@
 # The program's dynamic section, as the loader reads it: the libraries beside it are found
 # through an RPATH of $ORIGIN, which LD_LIBRARY_PATH cannot override, and no RUNPATH (which it
 # can); every symbol is bound at the start (BIND_NOW, and NOW among the FLAGS_1) with a
-# segment the loader makes read-only after (GNU_RELRO): full RELRO; each library's file is
-# named as shipped, its soname is that name, and the program needs it by that name.
-#   dynamic_section.sh PROGRAM NAME=LIBRARY_FILE...
+# segment the loader makes read-only after (GNU_RELRO): full RELRO. The names the libraries
+# are needed by: tests/libraries/library_names.sh.
+#   dynamic_section.sh PROGRAM
 set -euo pipefail
 program=$1
-shift
 fail() {
   echo "FAILED: $*" >&2
   exit 1
@@ -25,13 +24,4 @@ grep -Eq '\(FLAGS_1\) +Flags:.* NOW( |$)' <<<"$section" ||
   fail "$program has no NOW among its FLAGS_1: $(grep -F FLAGS_1 <<<"$section")"
 readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no GNU_RELRO segment"
 
-for library in "$@"; do
-  name=${library%%=*}
-  file=${library#*=}
-  [[ $(basename "$file") == "$name" ]] || fail "$file is not named $name"
-  soname=$(readelf -d "$file" | sed -n 's/.*(SONAME) *Library soname: \[\(.*\)\]$/\1/p')
-  [[ $soname == "$name" ]] || fail "$file's soname is \"$soname\", not $name"
-  grep -Fq "(NEEDED)             Shared library: [$name]" <<<"$section" ||
-    fail "$program does not need $name"
-done
-echo "$program: RPATH \$ORIGIN, no RUNPATH; bound now, full RELRO; needs ${*%%=*}"
+echo "$program: RPATH \$ORIGIN, no RUNPATH; bound now, full RELRO"
