@@ -7,7 +7,8 @@
 # fault planted in what it checks, it exits non-zero, and makes no call after the failed one
 # that could hide it (beyond those the script makes on purpose to report what failed).
 #   step_failure_test.sh SOURCE_DIR SCRIPT call:TEXT|plant:NAME   (SCRIPT: scripts/test.sh, .ci/run...)
-#   (the call whose line holds TEXT fails; or the fault NAME is planted)
+#   (the call whose line holds TEXT fails; or the fault NAME is planted, and where a call meets
+#   it, the script stops there as if that call failed)
 # shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
@@ -17,6 +18,7 @@ work=$scratch/work
 tree=$work/tree
 later_allowed='^$'  # the calls a script makes after a failure, to report it
 environment=()
+planted_call=""  # the call that meets the planted fault, where a call does
 
 # Copies files of the source tree into the scratch tree, in their folders.
 copy() {
@@ -92,7 +94,25 @@ prepare_scripts/package.sh() {
   script_stand_in setup
   step_stand_in cmake cmake '[[ $1 != --preset ]] || mkdir -p "$4"'
   step_stand_in cpack cpack 'echo package >calculator_1.0.0_amd64.deb'
-  step_stand_in lintian lintian
+  # As lintian answers: a finding of each kind planted (lintian-error, lintian-warning) is
+  # printed as its tag line, and fails the check only where --fail-on names its kind (error
+  # when none is given; warning does not imply error).
+  step_stand_in lintian lintian '
+fail_on=()
+while (($# > 1)); do
+  case $1 in
+    --fail-on) IFS=, read -ra kinds <<<"$2" && fail_on+=("${kinds[@]}") && shift ;;
+    --fail-on=*) IFS=, read -ra kinds <<<"${1#*=}" && fail_on+=("${kinds[@]}") ;;
+  esac
+  shift
+done
+((${#fail_on[@]} > 0)) || fail_on=(error)
+[[ -n $LINTIAN_FINDS ]] || exit 0
+kind=${LINTIAN_FINDS:0:1}
+echo "${kind^^}: calculator: some-$LINTIAN_FINDS-tag"
+[[ " ${fail_on[*]} " != *" $LINTIAN_FINDS "* ]] || exit 2'
+  [[ $PLANT != lintian-* ]] || environment=(LINTIAN_FINDS="${PLANT#lintian-}")
+  planted_call=lintian
 }
 
 prepare_scripts/fuzz.sh() {
@@ -154,7 +174,7 @@ prepare_scripts/chroot-test.sh() {
 run_script() {
   rm -rf "$work" "$scratch/bin"
   mkdir -p "$tree" "$scratch/bin"
-  environment=() arguments=()
+  environment=() arguments=() planted_call=""
   PLANT=$2 "prepare_$script"
   : >"$CALLS"
   status=0
@@ -162,6 +182,13 @@ run_script() {
     bash "$tree/$script" "${arguments[@]}" 2>&1) || status=$?
   # Named as mktemp names them, the scratch folders differ from run to run.
   calls=$(sed -E 's/\.[A-Za-z0-9]{6,}(\/| |$)/.XXXXXX\1/g' "$CALLS")
+}
+
+# The calls of the run that passed up to the first that holds Text.
+calls_through() {
+  grep -Fq -- "$1" <<<"$clean_calls" ||
+    fail "$script makes no call that holds \"$1\":"$'\n'"$clean_calls"
+  awk -v failing="$1" '{ print } index($0, failing) { exit }' <<<"$clean_calls"
 }
 
 declare -F "prepare_$script" >/dev/null || fail "no scratch tree for $script"
@@ -172,18 +199,17 @@ clean_calls=$calls
 case $failure in
   call:*)
     failing=${failure#call:}
-    grep -Fq -- "$failing" <<<"$clean_calls" ||
-      fail "$script makes no call that holds \"$failing\":"$'\n'"$clean_calls"
     run_script "$failing" ""
-    # The calls up to the first that holds the failing text, as in the run that passed.
-    through=$(awk -v failing="$failing" '{ print } index($0, failing) { exit }' <<<"$clean_calls")
+    through=$(calls_through "$failing")
     ;;
   plant:*)
     run_script "" "${failure#plant:}"
     through=$calls
+    # A fault met by a call stops the script there, as that call's failure does.
+    [[ -z $planted_call ]] || through=$(calls_through "$planted_call")
     [[ $clean_calls == "$through" || $clean_calls == "$through"$'\n'* ]] ||
       fail "the calls are not those of the run that passed:"$'\n'"$calls"$'\n'"(that run's:"$'\n'"$clean_calls)"
-    [[ $calls != "$clean_calls" ]] ||
+    [[ -n $planted_call || $calls != "$clean_calls" ]] ||
       fail "with ${failure#plant:} planted, $script made every call of the run that passed:"$'\n'"$output"
     ;;
   *) fail "no failure $failure" ;;
