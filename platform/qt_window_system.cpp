@@ -18,6 +18,8 @@ namespace {
 
 QSize ScreenPixels(QSize Size, qreal Ratio) { return (QSizeF(Size) * Ratio).toSize(); }
 
+bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+
 // Where a step of the window system applies: on X, or off it (Wayland).
 enum class Side { X, OffX };
 
@@ -102,6 +104,9 @@ void QtWindowSystem::FollowAskedSize() {
 
 qreal QtWindowSystem::DevicePixelRatio() const { return window_.devicePixelRatioF(); }
 
+// On Wayland Qt tells only of the frame it draws itself (ViewFromQt).
+bool QtWindowSystem::TellsEveryFrame() const { return !OnWayland(); }
+
 // The native window exists from the show on, before it is mapped: on X the frame report is asked
 // for then.
 void QtWindowSystem::BeforeFirstMap() { x11_->Follow(window_.winId()); }
@@ -176,14 +181,13 @@ void QtWindowSystem::Report(std::string_view Change) {
 WindowView QtWindowSystem::ViewFromQt() const {
   QWindow const& handle = *window_.windowHandle();
   qreal const ratio = handle.devicePixelRatio();
-  bool const onWayland = QGuiApplication::platformName() == QLatin1String("wayland");
   WindowView view;
   view.client =
       QRect((QPointF(handle.position()) * ratio).toPoint(), ScreenPixels(handle.size(), ratio));
-  view.placeKnown = !onWayland;
+  view.placeKnown = !OnWayland();
   view.viewable = handle.isExposed();
   QMargins const frame = handle.frameMargins();
-  view.frameKnown = !onWayland || !frame.isNull();
+  view.frameKnown = TellsEveryFrame() || !frame.isNull();
   if (view.frameKnown) {
     view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
                                   qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));

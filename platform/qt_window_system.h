@@ -41,6 +41,7 @@ class QtWindowSystem final : public QObject,
   RequestNumber ResizeClient(QSize Size) override;
   void TakeAnySize() override;
   qreal DevicePixelRatio() const override;
+  bool TellsEveryFrame() const override;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -21,9 +21,10 @@
 //   expanded (208, needs 174): outer 211, client 174
 // and with a 20 + 1 pixel frame nothing changes: outer 128, client 107.
 //
-// Where the frame is unknown (a compositor that draws it and keeps its size to itself), the
-// client area is what the mode needs and the outer height the mode's: no frame drawn around the
-// window can then leave an empty strip in it.
+// Where the frame is unknown (a compositor that draws it and keeps its size to itself; where the
+// window system does not tell of every frame, before a view shows one, or with no screen to weigh
+// it against), the client area is what the mode needs and the outer height the mode's: no frame
+// drawn around the window can then leave an empty strip in it.
 //
 // The size the desktop holds. In a state it keeps imposing (full screen, maximised), or at a
 // size it gave that the window never asked for and kept when asked again once (a tile), the
@@ -124,8 +125,9 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
-  // False while the window system shows a frame of a size it keeps to itself.
-  bool frameKnown_ = true;
+  // False while the window system shows a frame of a size it keeps to itself, and, where it does
+  // not tell of every frame, until a view shows one.
+  bool frameKnown_;
   bool mapped_ = false;
 
   // The size, in 96-dpi pixels: asked for last and before that, the last request's number, and

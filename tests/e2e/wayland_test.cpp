@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -113,6 +114,8 @@ struct ProtocolLog {
   // of a frame or a round trip asked for then (it has read all the window sent before that, and
   // sends what it answers to any of it before it draws or answers).
   bool settled = false;
+  // A configuration is acknowledged: all a compositor that draws nothing (no output) answers.
+  bool configured = false;
 };
 
 ProtocolLog ReadProtocolLog(const std::string& Log) {
@@ -151,6 +154,7 @@ ProtocolLog ReadProtocolLog(const std::string& Log) {
       lastRefusal = position;
     } else if (is(true, "xdg_surface", "ack_configure")) {
       acknowledged = true;
+      read.configured = true;
     } else if (is(true, "wl_surface", "frame") || is(true, "wl_surface", "attach")) {
       if (!firstFrame) firstFrame = position;
     } else if (is(true, "xdg_surface", "set_window_geometry") &&
@@ -173,17 +177,19 @@ std::ostream& operator<<(std::ostream& Stream, const ProtocolLog& Log) {
                 << Log.windowGeometry << ", configured " << Log.configuredSize;
 }
 
-// Waits until the client whose protocol log is at Path has taken its window's configuration,
-// then ends it; returns what its log showed by then.
-ProtocolLog SettledThenEnded(ChildProcess& Client, const std::string& Path) {
+// Waits until the client whose protocol log is at Path has taken its window's configuration
+// (its log's Awaited state, settled unless told), then ends it; returns what its log showed by
+// then.
+ProtocolLog SettledThenEnded(ChildProcess& Client, const std::string& Path,
+                             bool ProtocolLog::*Awaited = &ProtocolLog::settled) {
   ProtocolLog log;
   bool const settled = Eventually([&] {
     log = ReadProtocolLog(ReadFile(Path));
-    return log.settled;
+    return log.*Awaited;
   });
   Client.Signal(SIGTERM);
   Client.Wait();
-  EXPECT_TRUE(settled) << "the window did not settle: " << log;
+  EXPECT_TRUE(settled) << "the window did not take its configuration: " << log;
   return ReadProtocolLog(ReadFile(Path));
 }
 
@@ -307,19 +313,22 @@ TEST_F(HeadlessWayland, WithADeadXServerTheWindowOpensOnTheCompositor) {
   EXPECT_EQ(Program().ExitCode(), 0) << ReadFile(program.ErrorsPath());
 }
 
-// Weston's kiosk shell, headless: every window full screen, imposed again whenever a window
-// leaves that state. The window runs natively on Wayland, as does a bare Qt window beside it.
-class KioskWayland : public ::testing::Test {
+// Weston's headless compositor, started with Options of its own. The window runs natively on
+// Wayland, as does a bare Qt window beside it.
+class HeadlessWeston : public ::testing::Test {
  protected:
+  explicit HeadlessWeston(std::vector<std::string> Options) : options_(std::move(Options)) {}
+
   void SetUp() override {
     bus_ = StartSessionBus(runtime_);
     ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
-    compositor_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"weston", "--backend=headless-backend.so",
-                                 "--shell=kiosk-shell.so", std::string("--socket=") + Socket,
-                                 "--log=" + runtime_ / "weston.log"},
-        std::vector<std::pair<std::string, std::string>>{
-            {"XDG_RUNTIME_DIR", runtime_.Path().string()}});
+    std::vector<std::string> command = {"weston", "--backend=headless-backend.so",
+                                        std::string("--socket=") + Socket,
+                                        "--log=" + runtime_ / "weston.log"};
+    command.insert(command.end(), options_.begin(), options_.end());
+    compositor_ =
+        std::make_unique<ChildProcess>(command, std::vector<std::pair<std::string, std::string>>{
+                                                    {"XDG_RUNTIME_DIR", runtime_.Path().string()}});
     ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(runtime_ / "weston.log");
   }
 
@@ -353,10 +362,25 @@ class KioskWayland : public ::testing::Test {
   }
 
  private:
-  static constexpr const char* Socket = "calculator-kiosk";
+  static constexpr const char* Socket = "calculator-weston";
+  std::vector<std::string> options_;
   TemporaryFolder runtime_;
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> compositor_;
+};
+
+// Weston's kiosk shell: every window full screen, imposed again whenever a window leaves that
+// state.
+class KioskWayland : public HeadlessWeston {
+ protected:
+  KioskWayland() : HeadlessWeston({"--shell=kiosk-shell.so"}) {}
+};
+
+// A compositor that announces no output: Qt gives the window a screen of no size, against which
+// no frame can be weighed.
+class OutputlessWayland : public HeadlessWeston {
+ protected:
+  OutputlessWayland() : HeadlessWeston({"--no-outputs"}) {}
 };
 
 // Full screen by the shell's rule, the window refuses once and then takes it, at the size the
@@ -397,6 +421,28 @@ TEST_F(KioskWayland, TheModesKeepTheSizeTheShellGave) {
   ChildProcess bare = Start({BareWindow}, bareFolder / "stderr.txt");
   ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
   EXPECT_EQ(bareSeen.windowGeometry, bareSeen.configuredSize) << "a bare window: " << bareSeen;
+}
+
+// With no screen to weigh a frame against, the client area is the form's own, as a bare window
+// of the form's fixed size has it: the window's geometry, frame drawn by Qt included, is the
+// bare window's, with no empty strip under "More >>".
+TEST_F(OutputlessWayland, TheClientAreaIsTheFormsAsABareWindowsIs) {
+  InstalledProgram program;
+  ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
+  ProtocolLog const seen =
+      SettledThenEnded(calculator, program.ErrorsPath(), &ProtocolLog::configured);
+  ASSERT_THAT(ReadFile(program.ErrorsPath()), ::testing::Not(::testing::HasSubstr("\"wl_output\"")))
+      << "the compositor announced an output";
+  TemporaryFolder bareFolder;
+  QSize const form = CompactClientSize();
+  ChildProcess bare =
+      Start({FixedSizeWindow, std::to_string(form.width()), std::to_string(form.height())},
+            bareFolder / "stderr.txt");
+  ProtocolLog const bareSeen =
+      SettledThenEnded(bare, bareFolder / "stderr.txt", &ProtocolLog::configured);
+  EXPECT_FALSE(bareSeen.windowGeometry.empty()) << bareSeen;
+  EXPECT_EQ(seen.windowGeometry, bareSeen.windowGeometry)
+      << "the program: " << seen << "; a bare window: " << bareSeen;
 }
 
 // GNOME's compositor, headless: it says in its log what it finds wrong in what a window sends

@@ -41,8 +41,10 @@ class FakeWindowSystem : public WindowSystem {
   }
   void TakeAnySize() override { requests.emplace_back("any size"); }
   qreal DevicePixelRatio() const override { return scale_; }
+  bool TellsEveryFrame() const override { return tellsEveryFrame; }
 
   std::vector<std::string> requests;
+  bool tellsEveryFrame = true;  // as on X
 
  private:
   qreal scale_;
@@ -548,6 +550,53 @@ TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
   placement.SetOuterHeight(Expanded, ExpandedNeeds);
   EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
 }
+
+// Where the window system tells only of a frame a view shows (Wayland), the first size, asked
+// for before any view, is the form's own; a frame the toolkit draws is then taken where a screen
+// weighs it, and stays unknown where there is none (a compositor that announces no output).
+struct FrameShownLaterCase {
+  const char* name;
+  QSize screen;
+  int compactOuter;
+  int expandedOuter;
+  std::vector<std::string> requests;
+};
+
+void PrintTo(const FrameShownLaterCase& Case, std::ostream* Stream) { *Stream << Case.name; }
+
+const FrameShownLaterCase FrameShownLaterCases[] = {
+    {"on_a_screen", Screen, 130, 208, {"move 279,154", "resize 241x97", "resize 241x175"}},
+    {"with_no_screen",
+     QSize(),
+     Compact,
+     Expanded,
+     {"move 279,154", "resize 241x97", "resize 241x174"}},
+};
+
+class FrameShownLater : public ::testing::TestWithParam<FrameShownLaterCase> {};
+
+TEST_P(FrameShownLater, TheFirstSizeIsTheFormsClientArea) {
+  const FrameShownLaterCase& row = GetParam();
+  FakeWindowSystem system(1);
+  system.tellsEveryFrame = false;
+  WindowPlacement placement(system, Place, ClientWidth);
+  placement.PlaceBeforeFirstMap();
+  placement.SetOuterHeight(Compact, CompactNeeds);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds)) << "before any view";
+  WindowView drawn = Reported({0, 0, ClientWidth, CompactNeeds}, {3, 30, 3, 3});
+  drawn.placeKnown = false;
+  drawn.screen = row.screen;
+  placement.Observe(drawn);
+  EXPECT_EQ(placement.OuterHeight(), row.compactOuter);
+  placement.SetOuterHeight(Expanded, ExpandedNeeds);
+  EXPECT_EQ(placement.OuterHeight(), row.expandedOuter);
+  EXPECT_EQ(system.requests, row.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, FrameShownLater, ::testing::ValuesIn(FrameShownLaterCases),
+                         [](const ::testing::TestParamInfo<FrameShownLaterCase>& Info) {
+                           return Info.param.name;
+                         });
 
 }  // namespace
 
