@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "desktop.h"
+#include "session_bus.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -131,7 +132,7 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
   void SilenceXfconfd() { xfconfd_->Signal(SIGSTOP); }
 
  private:
-  std::string BusAddress() const { return "unix:path=" + (runtime_ / "bus"); }
+  std::string BusAddress() const { return SessionBusAddress(runtime_); }
 
   std::string GSettingsSet(const std::string& Schema, const std::string& Key,
                            const std::string& Value) const {
@@ -142,12 +143,8 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
   void StartXfconfd() {
     std::vector<std::pair<std::string, std::string>> const environment = {
         {"XDG_CONFIG_HOME", ConfigFolder()}, {"DBUS_SESSION_BUS_ADDRESS", BusAddress()}};
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                 "--address=" + BusAddress()},
-        environment);
-    ASSERT_TRUE(Eventually([this] { return std::filesystem::exists(runtime_ / "bus"); }))
-        << "the session bus did not start";
+    bus_ = StartSessionBus(runtime_);
+    ASSERT_TRUE(Answers(BusAddress())) << "the session bus did not answer";
     xfconfd_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"}, environment);
     ASSERT_TRUE(Eventually([this] {

@@ -37,7 +37,7 @@ class SeenAndTold : public Desktop {
     Desktop::SetUp();
     StartWindowManager({"openbox", "--sm-disable"}, true);
     bus_ = StartSessionBus(runtime_);
-    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
+    ASSERT_TRUE(Answers(SessionBusAddress(runtime_))) << "the session bus did not answer";
     SetProgramVariable("XDG_RUNTIME_DIR", runtime_.Path().string());
     SetProgramVariable("DBUS_SESSION_BUS_ADDRESS", SessionBusAddress(runtime_));
     SetProgramVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");

@@ -2,6 +2,7 @@
 
 // A session bus of the test's own, as a desktop session has one: the accessibility bus is
 // started through it, on demand, for the program and for the test's screen reader.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,15 @@ inline bool Appears(const std::filesystem::path& Path) {
 // The bus's address: its socket in the runtime folder.
 inline std::string SessionBusAddress(const TemporaryFolder& Runtime) {
   return "unix:path=" + (Runtime / "bus");
+}
+
+// Whether the bus at Address answers, within the tests' bound. Its socket's file comes with the
+// socket's bind, before the bus listens on it: a client that connects then is refused.
+inline bool Answers(const std::string& Address) {
+  std::string const ask = "dbus-send --bus='" + Address +
+                          "' --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                          "org.freedesktop.DBus.GetId >/dev/null 2>&1";
+  return Eventually([&ask] { return std::system(ask.c_str()) == 0; });
 }
 
 // The bus is started without a display: what it starts finds its clients through the bus.

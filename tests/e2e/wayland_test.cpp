@@ -256,7 +256,7 @@ class HeadlessWayland : public ::testing::Test {
         runtime);
     bus_ = StartSessionBus(runtime_);
     ASSERT_TRUE(Appears(runtime_ / Socket)) << ReadFile(runtime_ / "weston.log");
-    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
+    ASSERT_TRUE(Answers(SessionBusAddress(runtime_))) << "the session bus did not answer";
   }
 
   void TearDown() override {
@@ -321,7 +321,7 @@ class HeadlessWeston : public ::testing::Test {
 
   void SetUp() override {
     bus_ = StartSessionBus(runtime_);
-    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
+    ASSERT_TRUE(Answers(SessionBusAddress(runtime_))) << "the session bus did not answer";
     std::vector<std::string> command = {"weston", "--backend=headless-backend.so",
                                         std::string("--socket=") + Socket,
                                         "--log=" + runtime_ / "weston.log"};
@@ -452,7 +452,7 @@ class HeadlessMutter : public ::testing::Test {
  protected:
   void SetUp() override {
     bus_ = StartSessionBus(runtime_);
-    ASSERT_TRUE(Appears(runtime_ / "bus")) << "the session bus did not start";
+    ASSERT_TRUE(Answers(SessionBusAddress(runtime_))) << "the session bus did not answer";
     compositor_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "mutter",
                                  "--wayland", "--headless", "--no-x11", "--virtual-monitor",
