@@ -417,9 +417,13 @@ TEST_F(KioskWayland, TheModesKeepTheSizeTheShellGave) {
   ProtocolLog const seen = SettledThenEnded(calculator, program.ErrorsPath());
   EXPECT_EQ(seen.windowGeometry, configured) << seen;
 
+  // A bare window takes the size given: its geometry is set before it acknowledges the
+  // configuration, whether or not the shell has drawn its first frame yet (under load it may not,
+  // for seconds).
   TemporaryFolder bareFolder;
   ChildProcess bare = Start({BareWindow}, bareFolder / "stderr.txt");
-  ProtocolLog const bareSeen = SettledThenEnded(bare, bareFolder / "stderr.txt");
+  ProtocolLog const bareSeen =
+      SettledThenEnded(bare, bareFolder / "stderr.txt", &ProtocolLog::configured);
   EXPECT_EQ(bareSeen.windowGeometry, bareSeen.configuredSize) << "a bare window: " << bareSeen;
 }
 
