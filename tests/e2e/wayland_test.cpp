@@ -118,6 +118,9 @@ struct ProtocolLog {
   bool configured = false;
 };
 
+// One of the states a log shows, as a wait names it.
+using LogState = bool ProtocolLog::*;
+
 ProtocolLog ReadProtocolLog(const std::string& Log) {
   static std::regex const size(R"(^-?[0-9]+, -?[0-9]+, ([0-9]+), ([0-9]+)$)");
   static std::regex const configured(R"(^([1-9][0-9]*), ([1-9][0-9]*), )");
@@ -181,7 +184,7 @@ std::ostream& operator<<(std::ostream& Stream, const ProtocolLog& Log) {
 // (its log's Awaited state, settled unless told), then ends it; returns what its log showed by
 // then.
 ProtocolLog SettledThenEnded(ChildProcess& Client, const std::string& Path,
-                             bool ProtocolLog::*Awaited = &ProtocolLog::settled) {
+                             LogState Awaited = &ProtocolLog::settled) {
   ProtocolLog log;
   bool const settled = Eventually([&] {
     log = ReadProtocolLog(ReadFile(Path));

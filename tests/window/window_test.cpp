@@ -555,8 +555,8 @@ TEST_F(WindowOperations, FailureBeepsOnceAndShowsError) {
 TEST_F(WindowOperations, AResultShowsItsStartWithTheCaretBeforeIt) {
   struct ResultCase {
     const char* name;
-    QToolButton* TForm1::*button;
-    QLineEdit* TForm1::*result;
+    Button button;
+    Field result;
     bool resultFocused;
     const char* left;  // the operand fields' texts: Edit1, or Edit4
     const char* right;
