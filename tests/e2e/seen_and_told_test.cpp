@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include <gmock/gmock.h>
+
 #include "desktop.h"
 #include "session_bus.h"
 
@@ -275,7 +277,10 @@ TEST_F(SeenAndTold, AScreenReaderReadsAFrameAndReadOnlyResults) {
   }
   for (const char* button : {"Умножение", "Деление", "Процент", "More >>", "Cos"}) {
     ASSERT_TRUE(controls.count(button)) << button << ": " << Read("controls");
-    EXPECT_EQ(controls.at(button).role, "push button") << button;
+    // at-spi 2.50 and later name the push button's role "button".
+    EXPECT_THAT(controls.at(button).role,
+                ::testing::AnyOf(::testing::Eq("push button"), ::testing::Eq("button")))
+        << button;
   }
 }
 

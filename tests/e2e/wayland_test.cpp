@@ -434,19 +434,26 @@ TEST_F(KioskWayland, TheModesKeepTheSizeTheShellGave) {
 // of the form's fixed size has it: the window's geometry, frame drawn by Qt included, is the
 // bare window's, with no empty strip under "More >>".
 TEST_F(OutputlessWayland, TheClientAreaIsTheFormsAsABareWindowsIs) {
+  TemporaryFolder bareFolder;
+  QSize const form = CompactClientSize();
+  ChildProcess bare =
+      Start({FixedSizeWindow, std::to_string(form.width()), std::to_string(form.height())},
+            bareFolder / "stderr.txt");
+  if (!Eventually(
+          [&] { return ReadProtocolLog(ReadFile(bareFolder / "stderr.txt")).configured; })) {
+    bare.Signal(SIGTERM);
+    bare.Wait();
+    GTEST_SKIP() << "this compositor configures no window while it announces no output: a bare "
+                    "Qt window is not configured either, so there is nothing to compare with";
+  }
+  ProtocolLog const bareSeen =
+      SettledThenEnded(bare, bareFolder / "stderr.txt", &ProtocolLog::configured);
   InstalledProgram program;
   ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
   ProtocolLog const seen =
       SettledThenEnded(calculator, program.ErrorsPath(), &ProtocolLog::configured);
   ASSERT_THAT(ReadFile(program.ErrorsPath()), ::testing::Not(::testing::HasSubstr("\"wl_output\"")))
       << "the compositor announced an output";
-  TemporaryFolder bareFolder;
-  QSize const form = CompactClientSize();
-  ChildProcess bare =
-      Start({FixedSizeWindow, std::to_string(form.width()), std::to_string(form.height())},
-            bareFolder / "stderr.txt");
-  ProtocolLog const bareSeen =
-      SettledThenEnded(bare, bareFolder / "stderr.txt", &ProtocolLog::configured);
   EXPECT_FALSE(bareSeen.windowGeometry.empty()) << bareSeen;
   EXPECT_EQ(seen.windowGeometry, bareSeen.windowGeometry)
       << "the program: " << seen << "; a bare window: " << bareSeen;

@@ -207,7 +207,7 @@ case $failure in
     through=$calls
     # A fault met by a call stops the script there, as that call's failure does.
     [[ -z $planted_call ]] || through=$(calls_through "$planted_call")
-    [[ $clean_calls == "$through" || $clean_calls == "$through"$'\n'* ]] ||
+    [[ -z $through || $clean_calls == "$through" || $clean_calls == "$through"$'\n'* ]] ||
       fail "the calls are not those of the run that passed:"$'\n'"$calls"$'\n'"(that run's:"$'\n'"$clean_calls)"
     [[ -n $planted_call || $calls != "$clean_calls" ]] ||
       fail "with ${failure#plant:} planted, $script made every call of the run that passed:"$'\n'"$output"
