@@ -434,26 +434,36 @@ TEST_F(KioskWayland, TheModesKeepTheSizeTheShellGave) {
 // of the form's fixed size has it: the window's geometry, frame drawn by Qt included, is the
 // bare window's, with no empty strip under "More >>".
 TEST_F(OutputlessWayland, TheClientAreaIsTheFormsAsABareWindowsIs) {
+  // Whether the client whose protocol log is at Path is configured within the bound; ends it
+  // if not. Weston 14 with no output configures some windows and never others.
+  auto const configured = [](ChildProcess& Client, const std::string& Path) {
+    if (Eventually([&] { return ReadProtocolLog(ReadFile(Path)).configured; })) return true;
+    Client.Signal(SIGTERM);
+    Client.Wait();
+    return false;
+  };
+  InstalledProgram program;
+  ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
+  if (!configured(calculator, program.ErrorsPath())) {
+    GTEST_SKIP() << "this compositor configured no window of the program while it announces no "
+                    "output: "
+                 << ReadProtocolLog(ReadFile(program.ErrorsPath()));
+  }
+  ProtocolLog const seen =
+      SettledThenEnded(calculator, program.ErrorsPath(), &ProtocolLog::configured);
+  ASSERT_THAT(ReadFile(program.ErrorsPath()), ::testing::Not(::testing::HasSubstr("\"wl_output\"")))
+      << "the compositor announced an output";
   TemporaryFolder bareFolder;
   QSize const form = CompactClientSize();
   ChildProcess bare =
       Start({FixedSizeWindow, std::to_string(form.width()), std::to_string(form.height())},
             bareFolder / "stderr.txt");
-  if (!Eventually(
-          [&] { return ReadProtocolLog(ReadFile(bareFolder / "stderr.txt")).configured; })) {
-    bare.Signal(SIGTERM);
-    bare.Wait();
-    GTEST_SKIP() << "this compositor configures no window while it announces no output: a bare "
-                    "Qt window is not configured either, so there is nothing to compare with";
+  if (!configured(bare, bareFolder / "stderr.txt")) {
+    GTEST_SKIP() << "this compositor configured no bare window while it announces no output: "
+                    "nothing to compare with";
   }
   ProtocolLog const bareSeen =
       SettledThenEnded(bare, bareFolder / "stderr.txt", &ProtocolLog::configured);
-  InstalledProgram program;
-  ChildProcess calculator = Start({program.ExecutablePath()}, program.ErrorsPath());
-  ProtocolLog const seen =
-      SettledThenEnded(calculator, program.ErrorsPath(), &ProtocolLog::configured);
-  ASSERT_THAT(ReadFile(program.ErrorsPath()), ::testing::Not(::testing::HasSubstr("\"wl_output\"")))
-      << "the compositor announced an output";
   EXPECT_FALSE(bareSeen.windowGeometry.empty()) << bareSeen;
   EXPECT_EQ(seen.windowGeometry, bareSeen.windowGeometry)
       << "the program: " << seen << "; a bare window: " << bareSeen;
