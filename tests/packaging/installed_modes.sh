@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` makes under a umask that leaves folders group-writable (002): every
 # folder 755, the program 755, every other file 644 (the libraries too, as Debian ships
-# them), the link on the PATH a link to the program; the program and both libraries there.
+# them), the link on the PATH a link to the program; the program there, and every library it
+# loads from its own folder (the arithmetic libraries, the desktop stores' module) beside it.
 #   installed_modes.sh BUILD_DIR PROGRAM LIBRARY...   (file names, as the build makes them)
 # The install names its component: an install of none would write the build folder's
 # install_manifest.txt, the list by which an installation made from that folder is removed.
@@ -40,8 +41,11 @@ while IFS=' ' read -r type mode path; do
 done < <(find "$prefix" -printf '%y %m %p\n')
 ((${#wrong[@]} == 0)) || fail "installed with the wrong mode:"$'\n'"$(printf '%s\n' "${wrong[@]}")"
 
-for name in "$program" "$@"; do
-  [[ -n $(find "$prefix" -type f -name "$name") ]] || fail "$name is not installed"
+installed_program=$(find "$prefix" -type f -name "$program")
+[[ -n $installed_program ]] || fail "$program is not installed"
+program_dir=$(dirname "$installed_program")
+for name in "$@"; do
+  [[ -f $program_dir/$name ]] || fail "$name is not installed beside the program in ${program_dir#"$prefix"/}"
 done
 [[ -x $prefix/bin/$program && -L $prefix/bin/$program ]] || fail "bin/$program is not a link to the program"
 echo "installed under umask 002: $(find "$prefix" | wc -l) folders and files, each with its mode"

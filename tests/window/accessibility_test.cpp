@@ -1,5 +1,7 @@
 // What a screen reader is told about each control, read through Qt's accessibility
 // interfaces as the platform's bridge reads them.
+#include <utility>
+
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -93,6 +95,38 @@ TEST_F(Accessibility, TheWindowIsAWindowAndOnlyTheOperandFieldsAreEditable) {
     EXPECT_EQ(told->textInterface()->text(0, told->textInterface()->characterCount()),
               field->text());
   }
+}
+
+// A screen reader reads a field by ranges, and moves its caret and selection through the
+// same interface: each range is the characters between its two offsets, and each move is
+// the one the field then shows.
+TEST_F(Accessibility, AFieldsRangesCaretAndSelectionAreTheFieldsOwn) {
+  QLineEdit* const field = form->Edit1;
+  field->setText(QStringLiteral("123456"));
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+  ASSERT_NE(text, nullptr);
+  const struct {
+    int start, end;
+    const char* read;
+  } ranges[] = {{2, 4, "34"}, {0, 6, "123456"}, {5, 6, "6"}, {3, 3, ""}, {4, 2, ""}};
+  for (const auto& range : ranges)
+    EXPECT_EQ(text->text(range.start, range.end), QString::fromLatin1(range.read))
+        << range.start << ".." << range.end;
+  EXPECT_EQ(text->characterCount(), 6);
+
+  text->setCursorPosition(5);
+  EXPECT_EQ(field->cursorPosition(), 5);
+  EXPECT_EQ(text->cursorPosition(), 5);
+
+  text->setSelection(0, 1, 4);
+  EXPECT_EQ(field->selectedText(), QStringLiteral("234"));
+  ASSERT_EQ(text->selectionCount(), 1);
+  int start = -1, end = -1;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(1, 4));
+  text->removeSelection(0);
+  EXPECT_EQ(text->selectionCount(), 0);
+  EXPECT_FALSE(field->hasSelectedText());
 }
 
 // Where a screen reader is told a character lies is where the field draws it: a long result
