@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
 
-#include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPoint>
+#include <QSize>
 
 #include "platform/window_system.h"
 
@@ -14,56 +14,45 @@ class QWidget;
 
 namespace platform {
 
-class X11Window;
-
-// The window system under a top-level widget, as Qt and the X server show it.
-// Needs: a Qt application; Window outlives this.
-// Does: asks through Qt until the native window exists (the outer corner as Qt's
-//   frame-inclusive position, NorthWest gravity on X; the client size as the widget's fixed
-//   size), and on X through the X server's own requests after (X11Window).
-// Reports: what the window system shows, with the change's name, to Sink, never before the
-//   first show: on X at the X server's events for the window and its frame window (X11Window);
-//   elsewhere at the show, once the platform knows its frame, and at Qt's own (exposed, moved,
-//   resized).
+// The window system under a top-level widget, one kind for each kind of display Qt runs on:
+// the X server, asked directly once the native window exists (X11WindowSystem), or Qt alone,
+// on Wayland and every other platform (QtOnlyWindowSystem). What both do through Qt is here.
+// Reports: what the window system shows, with the change's name, to the sink, from the first
+//   show on (each kind says at which changes).
 // Waits: never to send; on X, for the X server where X11Window says so.
-// Numbers: on X, the X server's sequence numbers on Qt's connection (a move's, the one a view's
-//   event followed); elsewhere none: every view follows every request.
-class QtWindowSystem final : public QObject,
-                             public WindowSystem,
-                             private QAbstractNativeEventFilter {
+class QtWindowSystem : public QObject, public WindowSystem {
  public:
   using ViewSink = std::function<void(std::string_view Change, const WindowView& View)>;
 
-  QtWindowSystem(QWidget& Window, ViewSink Sink);
-  ~QtWindowSystem() override;
+  // Needs: a Qt application; Window outlives the result.
+  // Does: the window system of the display Qt runs on, chosen once: X where Qt's connection is
+  //   to an X server, Qt alone elsewhere.
+  static std::unique_ptr<QtWindowSystem> Make(QWidget& Window);
 
-  RequestNumber MoveOuterCorner(QPoint Place) override;
-  RequestNumber ResizeClient(QSize Size) override;
-  void TakeAnySize() override;
-  qreal DevicePixelRatio() const override;
-  bool TellsEveryFrame() const override;
+  // Needs: the window not shown yet. Does: hands every view from now on to Sink; a view shown
+  // before any sink is given goes nowhere.
+  void SendViewsTo(ViewSink Sink);
+
+  qreal DevicePixelRatio() const final;
 
  protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Does: follows Window's own events (eventFilter).
+  explicit QtWindowSystem(QWidget& Window);
+
+  QWidget& Widget() const { return window_; }
+  // Qt's own requests, which go with the native window as Qt makes it: the outer corner as the
+  // frame-inclusive position, the client size as the widget's fixed size.
+  void MoveThroughQt(QPoint Place);
+  void ResizeThroughQt(QSize Size);
+  // Hands what the window system shows now to the sink, as shown at Change.
+  void Report(std::string_view Change);
+  static QSize ScreenPixels(QSize Size, qreal Ratio);
 
  private:
-  bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
-  void BeforeFirstMap();
-  void BeforeFirstFrame();
-  void Report(std::string_view Change);
-  void FollowAskedSize();
-  WindowView ViewFromQt() const;
-
-  struct Step;
-  bool Applies(const Step& Candidate) const;
+  virtual WindowView View() = 0;
 
   QWidget& window_;
   ViewSink sink_;
-  // The X server's side, where the window is on X.
-  std::unique_ptr<X11Window> x11_;
-  bool shown_ = false;
-  // The client size asked for last, in 96-dpi pixels.
-  std::optional<QSize> askedSize_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // then ends once the window has been shown for RecordFor.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <QTimer>
@@ -49,7 +50,8 @@ void Print(std::string_view Change, const platform::WindowView& View) {
 int main(int, char** argv) {
   Application application(argv[0]);
   TForm1 window;
-  platform::QtWindowSystem listener(window, Print);
+  std::unique_ptr<platform::QtWindowSystem> const listener = platform::QtWindowSystem::Make(window);
+  listener->SendViewsTo(Print);
   std::printf("scale %g\n", window.devicePixelRatioF());
   window.show();
   QTimer::singleShot(RecordFor, [] { QCoreApplication::exit(0); });

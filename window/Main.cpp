@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -45,24 +47,14 @@ constexpr Qt::WindowStates Enlarged = Qt::WindowFullScreen | Qt::WindowMaximized
 
 }  // namespace
 
-DesignedControls::DesignedControls(TForm1& Form) {
-  PresentControlsToAssistiveTechnology();
-  SetWindowFont(Form);
-  Form.setupUi(&Form);
-}
-
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      windowSystem_(*this, [this](std::string_view,
-                                  const platform::WindowView& View) { placement_.Observe(View); }),
-      designed_(*this),
-      placement_(windowSystem_, property("outerPlace").toPoint(), width()) {
+      windowSystem_(platform::QtWindowSystem::Make(*this)) {
   Form1 = this;
-  // The form gives the place of the outer top-left corner (neither centred nor left to the
-  // window manager), asked for before the first map.
-  placement_.PlaceBeforeFirstMap();
+  SetUpDesignedControls();
+  PlaceAsDesigned();
   auto* const menu = new PopupMenu(this);
   PopupMenu1 = menu;
   About1 = menu->About;
@@ -76,6 +68,28 @@ TForm1::TForm1()
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+}
+
+// The form's designed controls (Main.ui), made after what they take as they are made: the
+// window's font, which each control inherits, and the controls' interfaces for assistive
+// technology.
+void TForm1::SetUpDesignedControls() {
+  PresentControlsToAssistiveTechnology();
+  SetWindowFont(*this);
+  setupUi(this);
+}
+
+// The designed form gives the place of the outer top-left corner (neither centred nor left to
+// the window manager), asked for before the first map, and the client width. The window
+// system's views go to the placement from the moment it exists.
+void TForm1::PlaceAsDesigned() {
+  placement_ =
+      std::make_unique<WindowPlacement>(*windowSystem_, property("outerPlace").toPoint(), width());
+  windowSystem_->SendViewsTo(
+      [&placement = *placement_](std::string_view, const platform::WindowView& View) {
+        placement.Observe(View);
+      });
+  placement_->PlaceBeforeFirstMap();
 }
 
 void TForm1::BindEvents() {
@@ -142,13 +156,13 @@ __attribute__((no_sanitize("null"))) void TForm1::RunHandler(const std::function
 
 // ---- Height -------------------------------------------------------------------------
 
-int TForm1::Height() const { return placement_.OuterHeight(); }
+int TForm1::Height() const { return placement_->OuterHeight(); }
 
 // The form area takes the mode's height at once; the window's, where the desktop lets the
 // window choose it.
 void TForm1::SetHeight(int OuterHeight) {
   formArea_->resize(formArea_->width(), NeededClientHeight());
-  placement_.SetOuterHeight(OuterHeight, NeededClientHeight());
+  placement_->SetOuterHeight(OuterHeight, NeededClientHeight());
 }
 
 // What the shown mode needs of the client area: down to the lower edge of the lowest control
@@ -181,7 +195,7 @@ bool TForm1::event(QEvent* Event) {
 // A state kept (full screen, maximised) gives the window the desktop's size: the modes then
 // change the form alone.
 void TForm1::FollowTheDesktopsHold() {
-  placement_.SetHeldByState((windowState() & Enlarged) != Qt::WindowNoState);
+  placement_->SetHeldByState((windowState() & Enlarged) != Qt::WindowNoState);
 }
 
 // The user's first key or click in the window lets go of every request still unanswered:
@@ -194,7 +208,7 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
   auto* const widget = qobject_cast<QWidget*>(Watched);
   if (widget != nullptr && widget->window() == this &&
       std::ranges::find(UserInput, Event->type()) != std::ranges::end(UserInput)) {
-    placement_.LetGo();
+    placement_->LetGo();
     QCoreApplication::instance()->removeEventFilter(this);
   }
   return QWidget::eventFilter(Watched, Event);

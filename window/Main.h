@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
@@ -19,16 +20,6 @@ inline constexpr int ExpandedHeight = 208;
 
 // What the close routine does with the window once the close handler has run.
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
-
-class TForm1;
-
-// The form's designed controls (Main.ui), made after what they take as they are made: the
-// window's font, which each control inherits, and the controls' interfaces for assistive
-// technology.
-class DesignedControls {
- public:
-  explicit DesignedControls(TForm1& Form);
-};
 
 // The calculator's one window. Its controls are those of the form Main.ui, under their
 // designer names.
@@ -90,13 +81,15 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void WatchUserInput();
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
-  // Made in the order declared, each from those before it (-Wreorder holds the constructor to it).
-  // The window system first: what it asks as it starts is answered while the form is built.
-  platform::QtWindowSystem windowSystem_;
-  [[no_unique_address]] DesignedControls designed_;
-  // The place and size asked of the window system, from the designed form; it takes the
+  void SetUpDesignedControls();
+  void PlaceAsDesigned();
+
+  // The window system of the display, made first: what it asks as it starts is answered while
+  // the form is built.
+  std::unique_ptr<platform::QtWindowSystem> windowSystem_;
+  // The place and size asked of the window system, made from the designed form; it takes the
   // window system's views, which come from the first show on.
-  WindowPlacement placement_;
+  std::unique_ptr<WindowPlacement> placement_;
   // The designed controls, moved into the form's own rectangle.
   QWidget* formArea_ = nullptr;
   // The enlarged states (full screen, maximised) the window has refused once, and accepts now.

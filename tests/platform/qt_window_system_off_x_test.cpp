@@ -2,6 +2,7 @@
 // or maximised is told as held in that state, and let go of its size it fills the state's area
 // on its screen, frame included, not the size it asked for.
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -42,9 +43,9 @@ class HeldState : public ::testing::TestWithParam<StateCase> {};
 TEST_P(HeldState, IsToldAndGivesTheWindowTheStatesSize) {
   QWidget window;
   std::optional<platform::WindowView> last;
-  platform::QtWindowSystem system(
-      window, [&last](std::string_view, const platform::WindowView& View) { last = View; });
-  system.ResizeClient(Asked);
+  std::unique_ptr<platform::QtWindowSystem> const system = platform::QtWindowSystem::Make(window);
+  system->SendViewsTo([&last](std::string_view, const platform::WindowView& View) { last = View; });
+  system->ResizeClient(Asked);
   window.show();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return last && last->client.size() == Asked; }, WaitSeconds * 1000))
@@ -52,7 +53,7 @@ TEST_P(HeldState, IsToldAndGivesTheWindowTheStatesSize) {
   EXPECT_FALSE(last->enlarged);
 
   window.setWindowState(GetParam().state);
-  system.TakeAnySize();
+  system->TakeAnySize();
   QSize const given = (window.screen()->*GetParam().area)().size();
   ASSERT_NE(given, Asked);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Outer(*last) == given; }, WaitSeconds * 1000))

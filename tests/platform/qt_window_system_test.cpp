@@ -332,12 +332,12 @@ class XWindowSystem : public OnXServer, public ::testing::WithParamInterface<Cas
     if (HasFatalFailure()) return;
     window_ = std::make_unique<QWidget>();
     window_->resize(ClientWidth, Compact.outerHeight);
-    system_ = std::make_unique<platform::QtWindowSystem>(
-        *window_, [this](std::string_view, const WindowView& View) {
-          views_.push_back(View);
-          placement_->Observe(View);
-        });
+    system_ = platform::QtWindowSystem::Make(*window_);
     placement_ = std::make_unique<WindowPlacement>(*system_, Place, ClientWidth);
+    system_->SendViewsTo([this](std::string_view, const WindowView& View) {
+      views_.push_back(View);
+      placement_->Observe(View);
+    });
     placement_->PlaceBeforeFirstMap();
     placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
     window_->show();
