@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/session_end.h"
 #include "settings/profile_writer.h"
+#include "window/locale_watcher.h"
 #include "window/qt_translations.h"
 #include "window/window_style.h"
 
@@ -72,20 +74,16 @@ void PassHeldMessages() {
   heldMessages.clear();
 }
 
-}  // namespace
-
-// The toolkit gets the program's name only: the program takes no arguments, and none of the
-// toolkit's own options (-reverse, -geometry, -platform, ...) may change the window.
-Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) {
-  argv[0] = ProgramName;
-  // First, before anything may start a thread: a thread inherits the mask it starts with, and
-  // a session's signal reaching one that does not block it would end the process at once.
+// First, before anything may start a thread: a thread inherits the mask it starts with, and a
+// session's signal reaching one that does not block it would end the process at once. Fails:
+// Application::NoDisplay where no window system answers.
+void SetUpProcessForToolkit() {
   platform::BlockSessionEndSignals();
   const char* const chosen = std::getenv("QT_QPA_PLATFORM");
   windowSystemChosenHere = chosen == nullptr || *chosen == '\0';
   if (std::optional<std::string> const problem =
           platform::ChooseWindowSystem(&platform::QtPlatformPluginFolders)) {
-    throw NoDisplay(*problem);
+    throw Application::NoDisplay(*problem);
   }
   operations::LoadFloatingPointMode();
   operations::LoadDecimalSeparator();
@@ -93,14 +91,20 @@ Application::BeforeTheToolkit::BeforeTheToolkit(char* ProgramName) {
   toolkitMessages = qInstallMessageHandler(HoldUntilStarted);
 }
 
-Application::Application(char* ProgramName)
-    : before_(ProgramName), toolkit_(before_.argc, before_.argv), localeWatcher_(&toolkit_) {
+}  // namespace
+
+// The toolkit gets the program's name only: the program takes no arguments, and none of the
+// toolkit's own options (-reverse, -geometry, -platform, ...) may change the window.
+Application::Application(char* ProgramName) : toolkitArguments_{ProgramName, nullptr} {
+  SetUpProcessForToolkit();
+  toolkit_ = std::make_unique<QApplication>(toolkitArgumentCount_, toolkitArguments_.data());
+  new LocaleWatcher(toolkit_.get());  // the toolkit's child, gone with it
   PassHeldMessages();
   QGuiApplication::setDesktopFileName(QStringLiteral(CALCULATOR_APPLICATION_ID));
-  LoadQtTranslations(toolkit_);
+  LoadQtTranslations(*toolkit_);
   QApplication::setStyle(new WindowStyle);
   QApplication::setWindowIcon(QIcon(QPixmap(calculator)));
   platform::StartDesktopBell();
   platform::SetBeepSound(&platform::RingDesktopBell);
-  platform::EndLoopOnSessionEnd(&toolkit_);
+  platform::EndLoopOnSessionEnd(toolkit_.get());
 }

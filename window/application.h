@@ -1,11 +1,11 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <QApplication>
-
-#include "window/locale_watcher.h"
 
 // The calculator's application, set up as the program runs it; the program, its window tests and
 // its picture tool all run on it, so that a step added here reaches all three.
@@ -27,15 +27,10 @@ class Application {
   ~Application() = default;
 
  private:
-  // What must be in place before the toolkit starts: the process-wide modes, and the command
-  // line the toolkit sees.
-  struct BeforeTheToolkit {
-    explicit BeforeTheToolkit(char* ProgramName);
-    int argc = 1;
-    char* argv[2] = {};  // the program's name, then the end of the list
-  };
-
-  BeforeTheToolkit before_;
-  QApplication toolkit_;
-  LocaleWatcher localeWatcher_;
+  // The command line the toolkit sees, held as long as it runs: the program's name, then the
+  // end of the list.
+  int toolkitArgumentCount_ = 1;
+  std::array<char*, 2> toolkitArguments_;
+  // Made once the process is set up for it.
+  std::unique_ptr<QApplication> toolkit_;
 };
