@@ -74,9 +74,11 @@ void PassHeldMessages() {
   heldMessages.clear();
 }
 
-// First, before anything may start a thread: a thread inherits the mask it starts with, and a
-// session's signal reaching one that does not block it would end the process at once. Fails:
-// Application::NoDisplay where no window system answers.
+// Does: sets what the toolkit must start under: first, before anything may start a thread, the
+//   session's end signals blocked (a thread inherits the mask it starts with, and such a signal
+//   reaching one that does not block it would end the process at once); then the window system
+//   chosen, the process-wide modes, and the toolkit's messages held until it has started.
+// Fails: Application::NoDisplay where no window system can show the window.
 void SetUpProcessForToolkit() {
   platform::BlockSessionEndSignals();
   const char* const chosen = std::getenv("QT_QPA_PLATFORM");
