@@ -20,8 +20,6 @@ namespace platform {
 class X11WindowSystem final : public QtWindowSystem, private QAbstractNativeEventFilter {
  public:
   X11WindowSystem(QWidget& Window, std::unique_ptr<X11Window> X11);
-  X11WindowSystem(const X11WindowSystem&) = delete;
-  X11WindowSystem& operator=(const X11WindowSystem&) = delete;
   ~X11WindowSystem() override;
 
   RequestNumber MoveOuterCorner(QPoint Place) override;
