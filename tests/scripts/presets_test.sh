@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What two presets promise, run as they are:
 # - quick: ctest's quick preset, on this build's tests, runs every test that needs no display
-#   and no package build, and none that does (those labelled window, e2e or package);
+#   and no package build, and none that does (those labelled window, e2e or package); the
+#   quick build target builds the programs those tests run, and no other;
 # - fuzz: scripts/fuzz.sh runs every fuzzer the fuzz build preset builds, and only those.
 #   presets_test.sh SOURCE_DIR BUILD_DIR quick|fuzz
 # shellcheck source=tests/scripts/stand_ins.sh
@@ -37,6 +38,19 @@ quick() {
   [[ $quick == "$expected" ]] ||
     fail "the quick preset's tests differ from those that need no display or package:"$'\n'"$(diff <(echo "$expected") <(echo "$quick"))"
   echo "quick runs the $(wc -l <<<"$quick") tests that need no display or package, and no other"
+  # The quick build target builds the programs those tests run, and no other program.
+  local run built
+  run=$( (cd "$tree" && ctest --preset quick --show-only=json-v1) | python3 -c '
+import json, os, sys
+bin = sys.argv[1] + "/bin/"
+for test in json.load(sys.stdin)["tests"]:
+    for word in test.get("command", []):
+        if word.startswith(bin) and ".so" not in word:
+            print(word[len(bin):])' "$build_dir" | sort -u)
+  built=$(ninja -C "$build_dir" -t query quick | sed -n 's|^    bin/||p' | grep -v '\.so$' | sort -u)
+  [[ $built == "$run" ]] ||
+    fail "the quick target's programs differ from those the quick tests run:"$'\n'"$(diff <(echo "$run") <(echo "$built"))"
+  echo "the quick target builds the $(wc -l <<<"$run") programs they run, and no other"
 }
 
 fuzz() {

@@ -30,6 +30,11 @@ inline std::vector<TextCase> TextCases() {
       {"UTF-16 big-endian", "\xFE\xFF\0[\0F\0]\0\n"s, "FORM", "Height", "2", false, ""},
       {"UTF-32 little-endian", "\xFF\xFE\0\0[\0\0\0\n\0\0\0"s, "FORM", "Height", "2", false, ""},
       {"UTF-32 big-endian", "\0\0\xFE\xFF\0\0\0["s, "FORM", "Height", "2", false, ""},
+      // A wider encoding's mark alone refuses a text, whatever single-byte text follows it.
+      {"UTF-16 little-endian mark, then ASCII", "\xFF\xFE[FORM]\nHeight=1\n", "FORM", "Height", "2",
+       false, ""},
+      {"UTF-16 big-endian mark, then ASCII", "\xFE\xFF[FORM]\nHeight=1\n", "FORM", "Height", "2",
+       false, ""},
       {"NUL before the key", "[VALUE]\nA=x\0y\nEdit1=1\n"s, "VALUE", "Edit1", "2", false, ""},
       {"NUL in another section", "[A]\nx\0\n[VALUE]\n"s, "VALUE", "Edit1", "2", false, ""},
       {"NUL after the key", "[VALUE]\nEdit1=1\nB=x\0y\n"s, "VALUE", "Edit1", "2", true,
