@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -357,6 +358,27 @@ class Desktop : public ::testing::Test {
   std::vector<std::uint32_t> WindowIcon() {
     return PropertyValues(static_cast<xcb_window_t>(std::stoul(window_)), "_NET_WM_ICON",
                           XCB_ATOM_CARDINAL);
+  }
+
+  // The window's WM_CLASS: its instance name and its class name, by which a dock or a task bar
+  // finds the desktop entry that started it.
+  std::pair<std::string, std::string> WindowClass() {
+    constexpr std::uint32_t MaxWords = 64;
+    xcb_get_property_reply_t* const reply = xcb_get_property_reply(
+        Connection(),
+        xcb_get_property(Connection(), 0, static_cast<xcb_window_t>(std::stoul(window_)),
+                         XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, MaxWords),
+        nullptr);
+    std::string names;
+    if (reply != nullptr && reply->format == 8) {
+      names.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    }
+    free(reply);
+    std::size_t const end = names.find('\0');
+    if (end == std::string::npos) return {names, ""};
+    std::string const second = names.substr(end + 1);
+    return {names.substr(0, end), second.substr(0, second.find('\0'))};
   }
 
   // What the window manager's close box sends: WM_DELETE_WINDOW, which reaches the program

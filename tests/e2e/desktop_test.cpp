@@ -101,6 +101,20 @@ TEST_F(Desktop, TheWindowCarriesTheProgramsIcon) {
   EXPECT_EQ(WindowIcon(), expected);
 }
 
+// A dock or a task bar finds the desktop entry of a window by the entry's StartupWMClass,
+// which is the window's class name (WM_CLASS): the running program is shown as the entry's.
+TEST_F(Desktop, TheWindowsClassIsTheOneItsDesktopEntryNames) {
+  std::string entry_class;
+  std::istringstream entry(ReadFile(DESKTOP_ENTRY));
+  for (std::string line; std::getline(entry, line);)
+    if (line.starts_with("StartupWMClass=")) entry_class = line.substr(line.find('=') + 1);
+  ASSERT_FALSE(entry_class.empty()) << DESKTOP_ENTRY << " names no StartupWMClass";
+  InstalledProgram program;
+  ASSERT_FALSE(Start(program).empty());
+  auto const [instance, window_class] = WindowClass();
+  EXPECT_EQ(window_class, entry_class) << "the window's instance name is " << instance;
+}
+
 TEST_F(Desktop, TheToolkitsOwnOptionsChangeNothing) {
   InstalledProgram program;
   std::string const window =
