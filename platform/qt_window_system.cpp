@@ -104,9 +104,6 @@ void QtWindowSystem::FollowAskedSize() {
 
 qreal QtWindowSystem::DevicePixelRatio() const { return window_.devicePixelRatioF(); }
 
-// On Wayland Qt tells only of the frame it draws itself (ViewFromQt).
-bool QtWindowSystem::TellsEveryFrame() const { return !OnWayland(); }
-
 // The native window exists from the show on, before it is mapped: on X the frame report is asked
 // for then.
 void QtWindowSystem::BeforeFirstMap() { x11_->Follow(window_.winId()); }
@@ -187,7 +184,7 @@ WindowView QtWindowSystem::ViewFromQt() const {
   view.placeKnown = !OnWayland();
   view.viewable = handle.isExposed();
   QMargins const frame = handle.frameMargins();
-  view.frameKnown = TellsEveryFrame() || !frame.isNull();
+  view.frameKnown = !OnWayland() || !frame.isNull();
   if (view.frameKnown) {
     view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
                                   qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));

@@ -41,7 +41,6 @@ class QtWindowSystem final : public QObject,
   RequestNumber ResizeClient(QSize Size) override;
   void TakeAnySize() override;
   qreal DevicePixelRatio() const override;
-  bool TellsEveryFrame() const override;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -41,10 +41,8 @@ class FakeWindowSystem : public WindowSystem {
   }
   void TakeAnySize() override { requests.emplace_back("any size"); }
   qreal DevicePixelRatio() const override { return scale_; }
-  bool TellsEveryFrame() const override { return tellsEveryFrame; }
 
   std::vector<std::string> requests;
-  bool tellsEveryFrame = true;  // as on X
 
  private:
   qreal scale_;
@@ -134,12 +132,30 @@ TEST(FrameRules, AnOuterHeightNoModeNeedsIsKeptWhateverTheFrame) {
   EXPECT_EQ(started.placement.ClientSize().height(), 19);
 }
 
-TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheCompactHeightBeforeAnyFrameIsKnown) {
+// Before any frame is known the window asks for the client area the mode needs, so that the
+// height a frame leaves beyond it is reached by growing: a window manager may refuse a fixed-size
+// window a shrink after the map.
+TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheFormsClientAreaBeforeAnyFrameIsKnown) {
   FakeWindowSystem system(1);
   WindowPlacement placement(system, Place, ClientWidth);
   placement.PlaceBeforeFirstMap();
   placement.SetOuterHeight(Compact, CompactNeeds);
-  EXPECT_THAT(system.requests, ::testing::ElementsAre("move 279,154", "resize 241x128"));
+  EXPECT_THAT(system.requests, ::testing::ElementsAre("move 279,154", "resize 241x97"));
+  EXPECT_EQ(placement.OuterHeight(), Compact);
+  placement.SetOuterHeight(Expanded, ExpandedNeeds);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
+}
+
+// Whatever frame a view then shows, no size asked after it is less than the one asked before
+// the map: the frame's share of the mode's height comes as growth.
+TEST_P(FrameRules, NeverAskLessThanTheClientAreaAskedBeforeTheMap) {
+  const FrameCase& row = GetParam();
+  FakeWindowSystem system(row.scale);
+  WindowPlacement placement(system, Place, ClientWidth);
+  placement.SetOuterHeight(Compact, CompactNeeds);
+  QSize const beforeTheMap = placement.ClientSize();
+  placement.Observe(Reported({419, 261, 362, 192}, row.screenFrame));
+  EXPECT_GE(placement.ClientSize().height(), beforeTheMap.height());
 }
 
 // ---- Sequences real window managers sent ------------------------------------------------
@@ -208,27 +224,29 @@ struct SequenceCase {
 void PrintTo(const SequenceCase& Case, std::ostream* Stream) { *Stream << Case.name; }
 
 const SequenceCase SequenceCases[] = {
-    {"none", {}, 128},
+    // Mapped with the form's client area, which the absence of a frame lets grow.
+    {"none", {"resize 241x128"}, 128},
     // Its frame report comes before the map, answering the request for it.
     {"openbox", {"resize 241x107"}, 128},
     {"openbox_qt_scale_factor_2", {"resize 241x118"}, 128},
-    // A 37-pixel caption leaves the client area less than it needs: the window grows.
-    {"metacity", {"resize 241x97"}, 134},
+    // A 37-pixel caption leaves the client area no more than it needs: the window keeps the one
+    // it was mapped with, and its outer height grows.
+    {"metacity", {}, 134},
     {"metacity_xft_dpi_144", {"resize 241x103"}, 128},
     // No frame report: the frame window, with its 2-pixel X border, is the frame.
-    {"twm", {"resize 241x97"}, 128},
+    {"twm", {}, 128},
     // Reparented first into a 10-pixel frame window at -15,-15: not yet a frame.
     {"i3", {"resize 241x108"}, 128},
     // A frame window not yet mapped, before the report: not yet a frame.
     {"fluxbox", {"resize 241x107"}, 128},
     {"icewm", {"resize 241x99"}, 128},
-    {"jwm", {"resize 241x97"}, 128},
+    {"jwm", {}, 128},
     // The same window managers recorded again while the machine was busy, where their events
-    // came in other orders, with other views in between.
+    // came in other orders, with other views in between (twm's in the same).
     {"openbox_busy", {"resize 241x107"}, 128},
     {"openbox_qt_scale_factor_2_busy", {"resize 241x118"}, 128},
     {"metacity_xft_dpi_144_busy", {"resize 241x103"}, 128},
-    {"twm_busy", {"resize 241x97"}, 128},
+    {"twm_busy", {}, 128},
 };
 
 class RecordedSequence : public ::testing::TestWithParam<SequenceCase> {};
@@ -287,32 +305,31 @@ const ViewsCase ViewsCases[] = {
     // Framed by nothing but an X border of its own: the border is the frame.
     {"own_x_border_is_the_frame",
      {[] {
-       WindowView view = Mapped({280, 155, 241, 128});
+       WindowView view = Mapped({280, 155, 241, 97});
        view.outerBorder = 1;
        return view;
      }()},
      {"resize 241x126"}},
     // Reparented into a frame window the window manager has yet to size: no frame yet.
     {"frame_window_not_yet_around_the_window",
-     {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
+     {InFrameWindow({279, 154, 241, 97}, {279, 154, 1, 1}, 0)},
      {}},
     // A frame window around the window before the map, of a size the map changes: no frame.
     {"frame_window_before_the_map",
      {[] {
-        WindowView view = InFrameWindow({280, 174, 241, 128}, {279, 154, 243, 170}, 1);
+        WindowView view = InFrameWindow({280, 174, 241, 97}, {279, 154, 243, 139}, 1);
         view.viewable = false;
         return view;
       }(),
       InFrameWindow({280, 174, 241, 105}, {279, 154, 243, 126}, 1)},
      {"resize 241x105"}},
     {"absurd_reports_ignored",
-     {Reported({279, 154, 241, 128}, {-5, 20, 1, 1}),
-      Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
-      Reported({279, 154, 241, 128}, {1500, 20, 1, 1})},
+     {Reported({279, 154, 241, 97}, {-5, 20, 1, 1}), Reported({279, 154, 241, 97}, {0, 2000, 0, 0}),
+      Reported({279, 154, 241, 97}, {1500, 20, 1, 1})},
      {}},
     // Wider than a portrait screen, though not as wide as the screen is high.
     {"frame_wider_than_a_portrait_screen_ignored",
-     {OnScreen(Reported({279, 154, 241, 128}, {550, 20, 550, 1}), {1024, 1280})},
+     {OnScreen(Reported({279, 154, 241, 97}, {550, 20, 550, 1}), {1024, 1280})},
      {}},
     // The client area's place is unknown, not at 0,0 or wherever the view says: never moved.
     {"place_unknown_never_moved",
@@ -322,7 +339,7 @@ const ViewsCase ViewsCases[] = {
     // A frame report before the map gives the height; the place waits for the map.
     {"report_before_the_map",
      {[] {
-       WindowView view = Reported({0, 0, 241, 128}, {1, 20, 1, 1});
+       WindowView view = Reported({0, 0, 241, 97}, {1, 20, 1, 1});
        view.viewable = false;
        return view;
      }()},
@@ -374,7 +391,7 @@ const ViewsCase ViewsCases[] = {
     // The client area at the place before the window has the size asked for: the window manager
     // has yet to place the frame, which it does as it answers the size. No step.
     {"no_look_before_the_size_asked_for",
-     {Reported({279, 154, 241, 128}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
+     {Reported({279, 154, 241, 97}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
     // The first step comes closer, the second, derived from it, ends further off: the point of
     // the best look is asked for again, and then nothing more, whatever the window manager does.
@@ -449,12 +466,13 @@ const HoldCase HoldCases[] = {
      {"resize 241x107"},
      Compact,
      false},
-    // The size asked for after the map never comes: let go, the height is the window's.
+    // The size asked for after the map never comes: let go, the height is the window's, no
+    // taller than the frame around the client area it was mapped with.
     {"a_dropped_resize_let_go",
-     {Reported({279, 174, 241, 128}, ThinFrame), Reported({279, 174, 241, 128}, ThinFrame)},
+     {Reported({279, 174, 241, 97}, ThinFrame), Reported({279, 174, 241, 97}, ThinFrame)},
      true,
      {"resize 241x107"},
-     149,
+     118,
      false},
     // A step let go: its late answer moves nothing.
     {"a_step_let_go",
@@ -475,7 +493,7 @@ TEST_P(DesktopHolds, TheSizeAndPlaceAskedForAndTheHeightGiven) {
     started.placement.LetGo();
     // The answer to the step, late: a second step would follow it.
     started.placement.Observe(Following(Reported({279, 154, 241, 107}, ThinFrame), 2));
-    started.placement.Observe(Reported({279, 174, 241, 128}, ThinFrame));
+    started.placement.Observe(Reported({279, 174, 241, 97}, ThinFrame));
   }
   EXPECT_EQ(started.system.requests, row.requests);
   EXPECT_EQ(started.placement.OuterHeight(), row.outerHeight);
@@ -492,14 +510,15 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopHolds, ::testing::ValuesIn(HoldCases),
 TEST(DesktopHolds, AStateAsksNothingUntilItIsLeft) {
   StartedPlacement started(1);
   WindowPlacement& placement = started.placement;
-  placement.Observe(Mapped({279, 154, 241, 128}));
+  placement.Observe(Mapped({279, 154, 241, 97}));
   placement.SetHeldByState(true);
   placement.Observe(Enlarged(Mapped({0, 0, 1024, 768})));
   placement.SetOuterHeight(Expanded, ExpandedNeeds);
   EXPECT_EQ(placement.OuterHeight(), 768);
   placement.SetHeldByState(false);
   EXPECT_EQ(placement.OuterHeight(), Expanded);
-  EXPECT_THAT(started.system.requests, ::testing::ElementsAre("any size", "resize 241x208"));
+  EXPECT_THAT(started.system.requests,
+              ::testing::ElementsAre("resize 241x128", "any size", "resize 241x208"));
 }
 
 }  // namespace
@@ -523,13 +542,13 @@ TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     StartedPlacement started(scale);
     WindowPlacement& placement = started.placement;
-    placement.Observe(FrameUnknown({0, 0, qRound(241 * scale), qRound(128 * scale)}));
+    placement.Observe(FrameUnknown({0, 0, qRound(241 * scale), qRound(97 * scale)}));
     EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds));
     EXPECT_EQ(placement.OuterHeight(), Compact);
     placement.SetOuterHeight(Expanded, ExpandedNeeds);
     EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
     EXPECT_EQ(placement.OuterHeight(), Expanded);
-    EXPECT_THAT(started.system.requests, ::testing::ElementsAre("resize 241x97", "resize 241x174"))
+    EXPECT_THAT(started.system.requests, ::testing::ElementsAre("resize 241x174"))
         << "the place is never asked for where the compositor keeps it";
   }
 }
@@ -539,7 +558,7 @@ TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
 TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
   StartedPlacement started(1);
   WindowPlacement& placement = started.placement;
-  placement.Observe(FrameUnknown({0, 0, 241, 128}));
+  placement.Observe(FrameUnknown({0, 0, 241, 97}));
   WindowView drawn = Reported({0, 0, 241, 97}, {0, 33, 0, 0});
   drawn.placeKnown = false;
   placement.Observe(drawn);
@@ -551,9 +570,9 @@ TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
   EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
 }
 
-// Where the window system tells only of a frame a view shows (Wayland), the first size, asked
-// for before any view, is the form's own; a frame the toolkit draws is then taken where a screen
-// weighs it, and stays unknown where there is none (a compositor that announces no output).
+// The first size, asked for before any view, is the form's own; a frame the toolkit draws is
+// then taken where a screen weighs it, and stays unknown where there is none (a compositor that
+// announces no output).
 struct FrameShownLaterCase {
   const char* name;
   QSize screen;
@@ -578,7 +597,6 @@ class FrameShownLater : public ::testing::TestWithParam<FrameShownLaterCase> {};
 TEST_P(FrameShownLater, TheFirstSizeIsTheFormsClientArea) {
   const FrameShownLaterCase& row = GetParam();
   FakeWindowSystem system(1);
-  system.tellsEveryFrame = false;
   WindowPlacement placement(system, Place, ClientWidth);
   placement.PlaceBeforeFirstMap();
   placement.SetOuterHeight(Compact, CompactNeeds);
