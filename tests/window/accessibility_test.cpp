@@ -121,7 +121,8 @@ TEST_F(Accessibility, AFieldsRangesCaretAndSelectionAreTheFieldsOwn) {
   text->setSelection(0, 1, 4);
   EXPECT_EQ(field->selectedText(), QStringLiteral("234"));
   ASSERT_EQ(text->selectionCount(), 1);
-  int start = -1, end = -1;
+  int start = -1;
+  int end = -1;
   text->selection(0, &start, &end);
   EXPECT_EQ(std::pair(start, end), std::pair(1, 4));
   text->removeSelection(0);
