@@ -64,9 +64,9 @@
 //   The bound is a single-shot timer, running only while such a request is outstanding.
 class WindowPlacement {
  public:
-  // The longest a request after the map is awaited: every answer in the sequences recorded
-  // under real window managers (tests/window/wm_sequences, busy machines among them) came
-  // within the recorder's window of this length.
+  // The longest a request after the map is awaited: at least ten times the longest answer in
+  // the sequences recorded under real window managers (tests/window/wm_sequences, busy machines
+  // among them), which their replay checks, for a machine and a window manager slower still.
   static constexpr std::chrono::milliseconds AnswerBound{1500};
 
   WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);

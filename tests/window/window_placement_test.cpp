@@ -4,6 +4,9 @@
 // show what is never taken as a frame or a reason to move.
 #include "window/window_placement.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -37,12 +40,16 @@ class FakeWindowSystem : public WindowSystem {
   platform::RequestNumber ResizeClient(QSize Size) override {
     requests.push_back("resize " + std::to_string(Size.width()) + "x" +
                        std::to_string(Size.height()));
+    ++resizes;
+    lastSize = Size;
     return 0;  // every view follows it
   }
   void TakeAnySize() override { requests.emplace_back("any size"); }
   qreal DevicePixelRatio() const override { return scale_; }
 
   std::vector<std::string> requests;
+  int resizes = 0;
+  QSize lastSize;
 
  private:
   qreal scale_;
@@ -160,13 +167,18 @@ TEST_P(FrameRules, NeverAskLessThanTheClientAreaAskedBeforeTheMap) {
 
 // ---- Sequences real window managers sent ------------------------------------------------
 
-// One recorded sequence: the screen's scale, and each view the window read, in order. A line
-// of the file is "scale S", a view "CHANGE viewable=V client=X,Y,W,H [frame=L,T,R,B]
-// [window=X,Y,W,H,BORDER | border=BORDER]" (the frame report, and the frame window or the
-// window's own X border), or a comment after '#'.
+// One recorded sequence: the screen's scale, and each view the window read, in order, with the
+// time since the show. A line of the file is "scale S", a view "CHANGE viewable=V
+// client=X,Y,W,H [frame=L,T,R,B] [window=X,Y,W,H,BORDER | border=BORDER] at=MICROSECONDS" (the
+// frame report, and the frame window or the window's own X border), or a comment after '#'.
+struct RecordedView {
+  WindowView view;
+  std::chrono::microseconds at{0};
+};
+
 struct Sequence {
   qreal scale = 1;
-  std::vector<WindowView> views;
+  std::vector<RecordedView> views;
 };
 
 std::vector<int> Numbers(const std::string& Text) {
@@ -177,8 +189,9 @@ std::vector<int> Numbers(const std::string& Text) {
   return numbers;
 }
 
-WindowView ParseView(const std::string& Line) {
-  WindowView view;
+RecordedView ParseView(const std::string& Line) {
+  RecordedView recorded;
+  WindowView& view = recorded.view;
   view.screen = Screen;
   std::istringstream words(Line);
   std::string word;
@@ -195,8 +208,9 @@ WindowView ParseView(const std::string& Line) {
       view.outerBorder = n.at(4);
     }
     if (key == "border") view.outerBorder = n.at(0);
+    if (key == "at") recorded.at = std::chrono::microseconds(n.at(0));
   }
-  return view;
+  return recorded;
 }
 
 Sequence ReadSequence(const std::string& Name) {
@@ -256,7 +270,7 @@ TEST_P(RecordedSequence, CallsForTheRequestsTheWindowMadeUnderIt) {
   Sequence const sequence = ReadSequence(row.name);
   ASSERT_FALSE(sequence.views.empty());
   StartedPlacement started(sequence.scale);
-  for (const WindowView& view : sequence.views) started.placement.Observe(view);
+  for (const RecordedView& recorded : sequence.views) started.placement.Observe(recorded.view);
   EXPECT_EQ(started.system.requests, row.requests);
   EXPECT_EQ(started.placement.OuterHeight(), row.outerHeight);
 }
@@ -265,6 +279,46 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordedSequence, ::testing::ValuesIn(S
                          [](const ::testing::TestParamInfo<SequenceCase>& Info) {
                            return Info.param.name;
                          });
+
+// ---- The bound, from the answers the window managers gave ----------------------------------
+
+// How many times the longest answer recorded the bound is: room for a machine far busier than
+// the busiest recording, and for a window manager slower than any recorded.
+constexpr int BoundMargin = 10;
+
+// The longest a recorded window manager took to answer a size the window asked for: from the
+// view at which the window asked for it to the first that shows it, in screen pixels. Every
+// size asked for is answered within the recording. (The recorded window managers place the
+// window as they map it: no recording has the window ask for a place.)
+std::chrono::microseconds LongestSizeAnswer(const std::string& Name) {
+  Sequence const sequence = ReadSequence(Name);
+  StartedPlacement started(sequence.scale);
+  std::optional<std::pair<QSize, std::chrono::microseconds>> awaited;
+  std::chrono::microseconds longest{0};
+  for (const RecordedView& recorded : sequence.views) {
+    if (awaited && recorded.view.client.size() == awaited->first) {
+      longest = std::max(longest, recorded.at - awaited->second);
+      awaited.reset();
+    }
+    int const resizes = started.system.resizes;
+    started.placement.Observe(recorded.view);
+    if (started.system.resizes > resizes) {
+      awaited = {(QSizeF(started.system.lastSize) * sequence.scale).toSize(), recorded.at};
+    }
+  }
+  EXPECT_FALSE(awaited) << Name << ": a size asked for is never shown";
+  return longest;
+}
+
+TEST(AnswerBound, OutlastsTheLongestRecordedAnswerByItsMargin) {
+  std::chrono::microseconds longest{0};
+  for (const SequenceCase& row : SequenceCases) {
+    longest = std::max(longest, LongestSizeAnswer(row.name));
+  }
+  ASSERT_GT(longest.count(), 0) << "no recording shows an answer's time";
+  std::printf("the longest answer recorded: %lld us\n", static_cast<long long>(longest.count()));
+  EXPECT_GE(WindowPlacement::AnswerBound, BoundMargin * longest);
+}
 
 // ---- What is never a frame, and never a reason to move ------------------------------------
 
