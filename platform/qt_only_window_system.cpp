@@ -60,9 +60,6 @@ void QtOnlyWindowSystem::TakeAnySize() {
   }
 }
 
-// On Wayland Qt tells only of the frame it draws itself (View).
-bool QtOnlyWindowSystem::TellsEveryFrame() const { return !OnWayland(); }
-
 // The platform knows the frame it draws once it has made the window visible, within the first
 // show (at its ShowToParent) and before the window system has asked for a first frame; the
 // native window's events tell of its changes from then on.
@@ -101,7 +98,7 @@ WindowView QtOnlyWindowSystem::View() {
   view.placeKnown = !OnWayland();
   view.viewable = handle.isExposed();
   QMargins const frame = handle.frameMargins();
-  view.frameKnown = TellsEveryFrame() || !frame.isNull();
+  view.frameKnown = !OnWayland() || !frame.isNull();
   if (view.frameKnown) {
     view.reportedFrame = QMargins(qRound(frame.left() * ratio), qRound(frame.top() * ratio),
                                   qRound(frame.right() * ratio), qRound(frame.bottom() * ratio));

@@ -17,7 +17,6 @@ class QtOnlyWindowSystem final : public QtWindowSystem {
   RequestNumber MoveOuterCorner(QPoint Place) override;
   RequestNumber ResizeClient(QSize Size) override;
   void TakeAnySize() override;
-  bool TellsEveryFrame() const override;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

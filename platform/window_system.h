@@ -70,10 +70,6 @@ class WindowSystem {
   virtual void TakeAnySize() = 0;
   // Screen pixels to the 96-dpi pixel.
   virtual qreal DevicePixelRatio() const = 0;
-  // Whether the window is told of every frame drawn around it (on X, the window manager's report
-  // or frame window), so that a window told of none has none; where not (Wayland), a frame is
-  // known only once a view shows one, the compositor's own being kept from the window.
-  virtual bool TellsEveryFrame() const = 0;
 };
 
 }  // namespace platform

@@ -45,9 +45,6 @@ RequestNumber X11WindowSystem::ResizeClient(QSize Size) {
 // hints it was told.
 void X11WindowSystem::TakeAnySize() { askedSize_.reset(); }
 
-// The window manager's report or frame window tells of every frame.
-bool X11WindowSystem::TellsEveryFrame() const { return true; }
-
 // At the first show the native window exists, not yet mapped: it is followed from then on, and
 // the frame report asked for. Each resize Qt takes, once the native window exists, may be the
 // size asked for.

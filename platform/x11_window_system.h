@@ -25,7 +25,6 @@ class X11WindowSystem final : public QtWindowSystem, private QAbstractNativeEven
   RequestNumber MoveOuterCorner(QPoint Place) override;
   RequestNumber ResizeClient(QSize Size) override;
   void TakeAnySize() override;
-  bool TellsEveryFrame() const override;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

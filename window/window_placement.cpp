@@ -61,10 +61,7 @@ QPoint OuterCorner(const platform::WindowView& View, QMargins Frame) {
 }  // namespace
 
 WindowPlacement::WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth)
-    : system_(System),
-      place_(OuterPlace),
-      clientWidth_(ClientWidth),
-      frameKnown_(System.TellsEveryFrame()) {
+    : system_(System), place_(OuterPlace), clientWidth_(ClientWidth) {
   bound_.setSingleShot(true);
   bound_.setInterval(AnswerBound);
   QObject::connect(&bound_, &QTimer::timeout, &bound_, [this] { LetGo(); });

@@ -21,10 +21,12 @@
 //   expanded (208, needs 174): outer 211, client 174
 // and with a 20 + 1 pixel frame nothing changes: outer 128, client 107.
 //
-// Where the frame is unknown (a compositor that draws it and keeps its size to itself; where the
-// window system does not tell of every frame, before a view shows one, or with no screen to weigh
-// it against), the client area is what the mode needs and the outer height the mode's: no frame
-// drawn around the window can then leave an empty strip in it.
+// Until a view shows the frame (before the map; where a compositor draws it and keeps its size to
+// itself, or with no screen to weigh it against), the client area is what the mode needs and the
+// outer height the mode's: no frame drawn around the window can then leave an empty strip in it.
+// So the window maps with its form's client area, and reaches the rest of the mode's height by
+// growing once the frame is known: a window manager may refuse a fixed-size window any shrink
+// after its map, and any growth, which leaves it as a bare window asked for the form's size.
 //
 // The size the desktop holds. In a state it keeps imposing (full screen, maximised), or at a
 // size it gave that the window never asked for and kept when asked again once (a tile), the
@@ -62,9 +64,9 @@
 //   The bound is a single-shot timer, running only while such a request is outstanding.
 class WindowPlacement {
  public:
-  // The longest a request after the map is awaited: every answer in the sequences recorded
-  // under real window managers (tests/window/wm_sequences, busy machines among them) came
-  // within the recorder's window of this length.
+  // The longest a request after the map is awaited: at least ten times the longest answer in
+  // the sequences recorded under real window managers (tests/window/wm_sequences, busy machines
+  // among them), which their replay checks, for a machine and a window manager slower still.
   static constexpr std::chrono::milliseconds AnswerBound{1500};
 
   WindowPlacement(platform::WindowSystem& System, QPoint OuterPlace, int ClientWidth);
@@ -125,9 +127,9 @@ class WindowPlacement {
   int modeHeight_ = 0;
   int neededClientHeight_ = 0;
   QMarginsF frame_;
-  // False while the window system shows a frame of a size it keeps to itself, and, where it does
-  // not tell of every frame, until a view shows one.
-  bool frameKnown_;
+  // False until a view shows a frame, and while the window system shows one of a size it keeps
+  // to itself.
+  bool frameKnown_ = false;
   bool mapped_ = false;
 
   // The size, in 96-dpi pixels: asked for last and before that, the last request's number, and

@@ -163,18 +163,28 @@ class Desktop : public ::testing::Test {
 
   // The program's window with its frame, in screen pixels: the frame the window manager reports
   // (_NET_FRAME_EXTENTS), else the frame window it put the client area in, border included.
-  OuterGeometry Outer() {
-    auto const window = static_cast<xcb_window_t>(std::stoul(window_));
-    std::optional<Rectangle> const client = OnScreen(window);
+  OuterGeometry Outer() { return OuterOf(static_cast<xcb_window_t>(std::stoul(window_))); }
+
+  // The same of another program's window, titled Name, once the screen can show it; an empty
+  // geometry if it cannot within WaitSeconds.
+  OuterGeometry OuterOfWindowNamed(const std::string& Name) {
+    std::string const window = AwaitViewableWindow(Name);
+    EXPECT_FALSE(window.empty()) << "no viewable window named " << Name;
+    return window.empty() ? OuterGeometry{}
+                          : OuterOf(static_cast<xcb_window_t>(std::stoul(window)));
+  }
+
+  OuterGeometry OuterOf(xcb_window_t Window) {
+    std::optional<Rectangle> const client = OnScreen(Window);
     if (!client) return {};  // the window is gone: no geometry matches
     OuterGeometry outer{client->x, client->y, client->height, client->width};
     std::vector<std::uint32_t> const frame =
-        PropertyValues(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        PropertyValues(Window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     if (frame.size() == 4) {  // left, right, top, bottom
       outer.x -= static_cast<int>(frame[0]);
       outer.y -= static_cast<int>(frame[2]);
       outer.height += static_cast<int>(frame[2] + frame[3]);
-    } else if (std::optional<Rectangle> const around = OnScreen(FrameWindow(window))) {
+    } else if (std::optional<Rectangle> const around = OnScreen(FrameWindow(Window))) {
       outer.x = around->x;
       outer.y = around->y;
       outer.height = around->height;
@@ -440,12 +450,12 @@ class Desktop : public ::testing::Test {
     return area;
   }
 
-  // The program's window, by its X id, once the screen can show it; empty if it has not within
-  // WaitSeconds.
-  std::string AwaitViewableWindow() {
+  // The program's window, or another titled Name, by its X id, once the screen can show it; empty
+  // if it has not within WaitSeconds.
+  std::string AwaitViewableWindow(const std::string& Name = ProgramWindowName) {
     std::vector<xcb_window_t> viewable;
     Eventually([&] {
-      viewable = WindowsNamed(ProgramWindowName, true);
+      viewable = WindowsNamed(Name, true);
       return !viewable.empty();
     });
     return viewable.empty() ? std::string{} : std::to_string(viewable.front());

@@ -208,4 +208,45 @@ TEST_F(KeptMaximised, TheStateIsRefusedOnceThenKeptAndTheModesLeaveTheSizeTheDes
   EXPECT_EQ(Refusals(), 1U);
 }
 
+// A window manager that keeps every window at the size it was mapped with: each resize after
+// the map, larger or smaller, is answered with the size the window has.
+class KeptAtTheSizeOfItsMap : public Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    StartWindowManager({KEPT_SIZE_WINDOW_MANAGER}, false);
+  }
+
+  // The outer height of a bare Qt window of the form's compact client area under the same
+  // window manager, frame included.
+  int BareWindowsOuterHeight() {
+    const DesignedForm& design = TheDesignedForm();
+    int const compactClient = design.Control(QStringLiteral("More")).geometry.bottom() + 1;
+    ChildProcess const bare({FIXED_SIZE_WINDOW, std::to_string(design.clientSize.width()),
+                             std::to_string(compactClient)},
+                            {});
+    return OuterOfWindowNamed(BareWindowName).height;
+  }
+
+  static constexpr const char* BareWindowName = "e2e_fixed_size_window";
+};
+
+// The window maps with the client area its form needs, and the frame's share of its mode's
+// height would come by growing: kept at the size of its map, it is as high as a bare window of
+// that size, and the height written is the one on the screen.
+TEST_F(KeptAtTheSizeOfItsMap, TheWindowIsNoTallerThanABareWindowOfTheFormsSize) {
+  InstalledProgram program;
+  ASSERT_FALSE(Start(program).empty()) << ReadFile(program.ErrorsPath());
+  // A copy is answered only once the program has handled every event before it: the answer to
+  // its growth among them.
+  EXPECT_EQ(FieldText(Edit3), "0");
+  OuterGeometry const shown = Outer();
+  RequestClose();
+  ASSERT_TRUE(EndedWithCodeZero(program));
+  EXPECT_NE(ReadFile(program.SettingsPath()).find("Height=" + std::to_string(shown.height) + "\n"),
+            std::string::npos)
+      << ReadFile(program.SettingsPath()) << "; the window: " << shown;
+  EXPECT_LE(shown.height, BareWindowsOuterHeight()) << "the window: " << shown;
+}
+
 }  // namespace

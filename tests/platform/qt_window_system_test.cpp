@@ -198,10 +198,11 @@ const Case Cases[] = {
                    false, Late::Maps},
      0, true, true, true, std::nullopt, true, FrameWindowBorder},
     // Requests ignored once mapped, the size asked for too: the window manager never answers
-    // the size, and the window stays where the map put it.
+    // the size (the frame leaves more than the form needs), and the window stays where the map
+    // put it.
     {"requests_ignored_once_mapped",
-     StandInScript{Frame::Reported, PointMeans::ClientArea, PointMeans::Nothing, true}, 0, false,
-     false, false, ReportedExtents, true, 0},
+     StandInScript{Frame::BorderedWindow, PointMeans::ClientArea, PointMeans::Nothing, false}, 0,
+     false, false, false, std::nullopt, true, FrameWindowBorder},
     // A size of the window manager's own is never made the window's: its hints keep the size
     // asked for.
     {"a_size_of_the_window_managers_own_after_the_first_resize",
@@ -257,7 +258,8 @@ class OnXServer : public ::testing::Test {
   }
 
   // Where a bare Qt window comes to under the same window manager, asked the same way: moved,
-  // frame included, to the place before it is shown.
+  // frame included, to the place, and sized to the client area the form needs, before it is
+  // shown.
   std::optional<QPoint> BareWindowCorner() {
     std::optional<Outer> const bare = BareWindow();
     if (!bare) return std::nullopt;
@@ -265,7 +267,7 @@ class OnXServer : public ::testing::Test {
   }
   std::optional<Outer> BareWindow() {
     QWidget bare;
-    bare.resize(ClientWidth, Compact.outerHeight);
+    bare.resize(ClientWidth, Compact.neededClientHeight);
     bare.move(Place);
     bare.show();
     auto const window = static_cast<xcb_window_t>(bare.winId());
@@ -430,12 +432,17 @@ TEST_P(XWindowSystem, HintsRequestsAndViewsThroughTheModes) {
     }
   }
 
-  // The sizes asked of the window manager at the start: the one the frame leaves, never one
-  // for a frame not yet around the window.
+  // Mapped with the client area the mode needs; the sizes asked of the window manager at the
+  // start: the one the frame leaves, never one for a frame not yet around the window, and never
+  // less than the window had at the map (the frame's share is reached by growing).
   if (windowManager_) {
+    std::optional<QSize> const atMap = windowManager_->ClientSizeAtMap(client_);
+    ASSERT_TRUE(atMap);
+    EXPECT_EQ(*atMap, ScreenPixels(QSize(ClientWidth, Compact.neededClientHeight)));
     for (const ConfigureRequest& request : windowManager_->RequestsOf(client_)) {
       if (request.Resizes()) {
         EXPECT_EQ(request.size, ScreenPixels(placement_->ClientSize()));
+        EXPECT_GE(request.size.height(), atMap->height()) << "a shrink after the map";
       }
     }
   }
@@ -517,9 +524,10 @@ const DesktopCase DesktopCases[] = {
                    .answersFrameRequest = true,
                    .ignoresSamePlace = true},
      false},
-    // The frame reported as it maps: the size it leaves is the first asked after the map.
+    // A frame window with no report, which leaves more than the form needs: the size it leaves
+    // is the first asked after the map.
     {"drops_the_first_resize_after_the_map",
-     StandInScript{.frame = Frame::Reported,
+     StandInScript{.frame = Frame::BorderedWindow,
                    .atMap = PointMeans::OuterCorner,
                    .onRequest = PointMeans::OuterCorner,
                    .answersFrameRequest = false,
@@ -531,6 +539,14 @@ const DesktopCase DesktopCases[] = {
                    .onRequest = PointMeans::OuterCorner,
                    .answersFrameRequest = false,
                    .refusesShrinking = true},
+     false},
+    // The frame leaves more than the form needs: the window grows into it where it may.
+    {"refuses_to_grow_after_the_map",
+     StandInScript{.frame = Frame::BorderedWindow,
+                   .atMap = PointMeans::OuterCorner,
+                   .onRequest = PointMeans::OuterCorner,
+                   .answersFrameRequest = false,
+                   .refusesGrowing = true},
      false},
     {"a_size_of_its_own_with_no_state",
      StandInScript{.frame = Frame::Reported,
@@ -715,10 +731,16 @@ TEST_P(FormUnderDesktop, TheFormIsWholeNothingHiddenShowsAndNothingMovesUnderThe
   EXPECT_NE(written.find("Height=" + std::to_string(form_->Height()) + "\n"), std::string::npos)
       << written;
 
-  // Never taller, nor further off the place, than a bare Qt window asked the same way.
+  // Never taller, nor further off the place, than a bare Qt window asked the same way, for the
+  // form's client area; where the desktop lets the window grow after its map, no taller than
+  // that or the mode's height, to a screen pixel.
   std::optional<Outer> const bare = BareWindow();
   ASSERT_TRUE(bare) << "the bare window never came to rest";
-  EXPECT_LE(atStart.height, bare->height);
+  bool const keepsTheSizeAtTheMap =
+      row.windowManager.refusesGrowing || row.windowManager.dropsFirstResize;
+  int const modesHeight = ScreenPixels(QSize(0, Compact.outerHeight)).height() + 1;
+  EXPECT_LE(atStart.height,
+            keepsTheSizeAtTheMap ? bare->height : std::max(bare->height, modesHeight));
   EXPECT_LE(Off(atStart.corner, ScreenPixels(Place)), Off(bare->corner, ScreenPixels(Place)));
 }
 

@@ -96,6 +96,8 @@ struct StandInScript {
   bool dropsFirstResize = false;
   // - a smaller size than the window has is refused: the answer tells the size it keeps;
   bool refusesShrinking = false;
+  // - a larger one, likewise;
+  bool refusesGrowing = false;
   // - the window has a client size of the stand-in's own from its map on, with no state, as a
   //   tiling window manager gives its tile: every request is answered with it;
   std::optional<QSize> sizeOfItsOwn = std::nullopt;
@@ -188,6 +190,14 @@ class StandInWindowManager {
     return found->second.outerAtMap;
   }
 
+  // The client area's size the window had when it asked to be mapped.
+  std::optional<QSize> ClientSizeAtMap(xcb_window_t Window) const {
+    std::lock_guard lock(mutex_);
+    auto const found = managed_.find(Window);
+    if (found == managed_.end()) return std::nullopt;
+    return found->second.sizeAtMap;
+  }
+
   // The window's requests for its frame report, in the order they reached the stand-in: on its
   // root, the screen's, since a message to another screen's root never reaches it.
   std::vector<FrameReportRequest> FrameReportRequestsOf(xcb_window_t Window) const {
@@ -227,6 +237,7 @@ class StandInWindowManager {
     QPoint outer;  // the outer corner, frame and borders included
     QSize size;    // the client area's
     QPoint outerAtMap;
+    QSize sizeAtMap;
     bool resized = false;  // by a request of the window's
     bool droppedAResize = false;
     bool fullScreen = false;
@@ -439,6 +450,7 @@ class StandInWindowManager {
     if (geometry == nullptr) return;
     Client managed;
     managed.size = QSize(geometry->width, geometry->height);
+    managed.sizeAtMap = managed.size;
     QPoint const created(geometry->x, geometry->y);
     managed.outer = OuterCorner(script_.atMap, created);
     managed.outerAtMap = managed.outer;
@@ -610,11 +622,14 @@ class StandInWindowManager {
   }
 
   // A request answered with the geometry the window has: one in full screen, or at a size of
-  // the stand-in's own, or for a size smaller than the window's where it refuses to shrink it.
+  // the stand-in's own, or for a size smaller or larger than the window's where it refuses to
+  // shrink or grow it.
   bool Kept(const ConfigureRequest& Asked, const Client& Managed) const {
     if (Managed.fullScreen || script_.sizeOfItsOwn) return true;
-    return script_.refusesShrinking && Asked.Resizes() &&
-           Asked.size.height() < Managed.size.height();
+    if (!Asked.Resizes()) return false;
+    int const asked = Asked.size.height();
+    int const has = Managed.size.height();
+    return (script_.refusesShrinking && asked < has) || (script_.refusesGrowing && asked > has);
   }
 
   // A request never answered: the first resize, where dropped, or one for the place the window

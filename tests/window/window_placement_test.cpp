@@ -4,6 +4,9 @@
 // show what is never taken as a frame or a reason to move.
 #include "window/window_placement.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -37,14 +40,16 @@ class FakeWindowSystem : public WindowSystem {
   platform::RequestNumber ResizeClient(QSize Size) override {
     requests.push_back("resize " + std::to_string(Size.width()) + "x" +
                        std::to_string(Size.height()));
+    ++resizes;
+    lastSize = Size;
     return 0;  // every view follows it
   }
   void TakeAnySize() override { requests.emplace_back("any size"); }
   qreal DevicePixelRatio() const override { return scale_; }
-  bool TellsEveryFrame() const override { return tellsEveryFrame; }
 
   std::vector<std::string> requests;
-  bool tellsEveryFrame = true;  // as on X
+  int resizes = 0;
+  QSize lastSize;
 
  private:
   qreal scale_;
@@ -134,23 +139,46 @@ TEST(FrameRules, AnOuterHeightNoModeNeedsIsKeptWhateverTheFrame) {
   EXPECT_EQ(started.placement.ClientSize().height(), 19);
 }
 
-TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheCompactHeightBeforeAnyFrameIsKnown) {
+// Before any frame is known the window asks for the client area the mode needs, so that the
+// height a frame leaves beyond it is reached by growing: a window manager may refuse a fixed-size
+// window a shrink after the map.
+TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheFormsClientAreaBeforeAnyFrameIsKnown) {
   FakeWindowSystem system(1);
   WindowPlacement placement(system, Place, ClientWidth);
   placement.PlaceBeforeFirstMap();
   placement.SetOuterHeight(Compact, CompactNeeds);
-  EXPECT_THAT(system.requests, ::testing::ElementsAre("move 279,154", "resize 241x128"));
+  EXPECT_THAT(system.requests, ::testing::ElementsAre("move 279,154", "resize 241x97"));
+  EXPECT_EQ(placement.OuterHeight(), Compact);
+  placement.SetOuterHeight(Expanded, ExpandedNeeds);
+  EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
+}
+
+// Whatever frame a view then shows, no size asked after it is less than the one asked before
+// the map: the frame's share of the mode's height comes as growth.
+TEST_P(FrameRules, NeverAskLessThanTheClientAreaAskedBeforeTheMap) {
+  const FrameCase& row = GetParam();
+  FakeWindowSystem system(row.scale);
+  WindowPlacement placement(system, Place, ClientWidth);
+  placement.SetOuterHeight(Compact, CompactNeeds);
+  QSize const beforeTheMap = placement.ClientSize();
+  placement.Observe(Reported({419, 261, 362, 192}, row.screenFrame));
+  EXPECT_GE(placement.ClientSize().height(), beforeTheMap.height());
 }
 
 // ---- Sequences real window managers sent ------------------------------------------------
 
-// One recorded sequence: the screen's scale, and each view the window read, in order. A line
-// of the file is "scale S", a view "CHANGE viewable=V client=X,Y,W,H [frame=L,T,R,B]
-// [window=X,Y,W,H,BORDER | border=BORDER]" (the frame report, and the frame window or the
-// window's own X border), or a comment after '#'.
+// One recorded sequence: the screen's scale, and each view the window read, in order, with the
+// time since the show. A line of the file is "scale S", a view "CHANGE viewable=V
+// client=X,Y,W,H [frame=L,T,R,B] [window=X,Y,W,H,BORDER | border=BORDER] at=MICROSECONDS" (the
+// frame report, and the frame window or the window's own X border), or a comment after '#'.
+struct RecordedView {
+  WindowView view;
+  std::chrono::microseconds at{0};
+};
+
 struct Sequence {
   qreal scale = 1;
-  std::vector<WindowView> views;
+  std::vector<RecordedView> views;
 };
 
 std::vector<int> Numbers(const std::string& Text) {
@@ -161,8 +189,9 @@ std::vector<int> Numbers(const std::string& Text) {
   return numbers;
 }
 
-WindowView ParseView(const std::string& Line) {
-  WindowView view;
+RecordedView ParseView(const std::string& Line) {
+  RecordedView recorded;
+  WindowView& view = recorded.view;
   view.screen = Screen;
   std::istringstream words(Line);
   std::string word;
@@ -179,8 +208,9 @@ WindowView ParseView(const std::string& Line) {
       view.outerBorder = n.at(4);
     }
     if (key == "border") view.outerBorder = n.at(0);
+    if (key == "at") recorded.at = std::chrono::microseconds(n.at(0));
   }
-  return view;
+  return recorded;
 }
 
 Sequence ReadSequence(const std::string& Name) {
@@ -208,27 +238,29 @@ struct SequenceCase {
 void PrintTo(const SequenceCase& Case, std::ostream* Stream) { *Stream << Case.name; }
 
 const SequenceCase SequenceCases[] = {
-    {"none", {}, 128},
+    // Mapped with the form's client area, which the absence of a frame lets grow.
+    {"none", {"resize 241x128"}, 128},
     // Its frame report comes before the map, answering the request for it.
     {"openbox", {"resize 241x107"}, 128},
     {"openbox_qt_scale_factor_2", {"resize 241x118"}, 128},
-    // A 37-pixel caption leaves the client area less than it needs: the window grows.
-    {"metacity", {"resize 241x97"}, 134},
+    // A 37-pixel caption leaves the client area no more than it needs: the window keeps the one
+    // it was mapped with, and its outer height grows.
+    {"metacity", {}, 134},
     {"metacity_xft_dpi_144", {"resize 241x103"}, 128},
     // No frame report: the frame window, with its 2-pixel X border, is the frame.
-    {"twm", {"resize 241x97"}, 128},
+    {"twm", {}, 128},
     // Reparented first into a 10-pixel frame window at -15,-15: not yet a frame.
     {"i3", {"resize 241x108"}, 128},
     // A frame window not yet mapped, before the report: not yet a frame.
     {"fluxbox", {"resize 241x107"}, 128},
     {"icewm", {"resize 241x99"}, 128},
-    {"jwm", {"resize 241x97"}, 128},
+    {"jwm", {}, 128},
     // The same window managers recorded again while the machine was busy, where their events
-    // came in other orders, with other views in between.
+    // came in other orders, with other views in between (twm's in the same).
     {"openbox_busy", {"resize 241x107"}, 128},
     {"openbox_qt_scale_factor_2_busy", {"resize 241x118"}, 128},
     {"metacity_xft_dpi_144_busy", {"resize 241x103"}, 128},
-    {"twm_busy", {"resize 241x97"}, 128},
+    {"twm_busy", {}, 128},
 };
 
 class RecordedSequence : public ::testing::TestWithParam<SequenceCase> {};
@@ -238,7 +270,7 @@ TEST_P(RecordedSequence, CallsForTheRequestsTheWindowMadeUnderIt) {
   Sequence const sequence = ReadSequence(row.name);
   ASSERT_FALSE(sequence.views.empty());
   StartedPlacement started(sequence.scale);
-  for (const WindowView& view : sequence.views) started.placement.Observe(view);
+  for (const RecordedView& recorded : sequence.views) started.placement.Observe(recorded.view);
   EXPECT_EQ(started.system.requests, row.requests);
   EXPECT_EQ(started.placement.OuterHeight(), row.outerHeight);
 }
@@ -247,6 +279,46 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordedSequence, ::testing::ValuesIn(S
                          [](const ::testing::TestParamInfo<SequenceCase>& Info) {
                            return Info.param.name;
                          });
+
+// ---- The bound, from the answers the window managers gave ----------------------------------
+
+// How many times the longest answer recorded the bound is: room for a machine far busier than
+// the busiest recording, and for a window manager slower than any recorded.
+constexpr int BoundMargin = 10;
+
+// The longest a recorded window manager took to answer a size the window asked for: from the
+// view at which the window asked for it to the first that shows it, in screen pixels. Every
+// size asked for is answered within the recording. (The recorded window managers place the
+// window as they map it: no recording has the window ask for a place.)
+std::chrono::microseconds LongestSizeAnswer(const std::string& Name) {
+  Sequence const sequence = ReadSequence(Name);
+  StartedPlacement started(sequence.scale);
+  std::optional<std::pair<QSize, std::chrono::microseconds>> awaited;
+  std::chrono::microseconds longest{0};
+  for (const RecordedView& recorded : sequence.views) {
+    if (awaited && recorded.view.client.size() == awaited->first) {
+      longest = std::max(longest, recorded.at - awaited->second);
+      awaited.reset();
+    }
+    int const resizes = started.system.resizes;
+    started.placement.Observe(recorded.view);
+    if (started.system.resizes > resizes) {
+      awaited = {(QSizeF(started.system.lastSize) * sequence.scale).toSize(), recorded.at};
+    }
+  }
+  EXPECT_FALSE(awaited) << Name << ": a size asked for is never shown";
+  return longest;
+}
+
+TEST(AnswerBound, OutlastsTheLongestRecordedAnswerByItsMargin) {
+  std::chrono::microseconds longest{0};
+  for (const SequenceCase& row : SequenceCases) {
+    longest = std::max(longest, LongestSizeAnswer(row.name));
+  }
+  ASSERT_GT(longest.count(), 0) << "no recording shows an answer's time";
+  std::printf("the longest answer recorded: %lld us\n", static_cast<long long>(longest.count()));
+  EXPECT_GE(WindowPlacement::AnswerBound, BoundMargin * longest);
+}
 
 // ---- What is never a frame, and never a reason to move ------------------------------------
 
@@ -287,32 +359,31 @@ const ViewsCase ViewsCases[] = {
     // Framed by nothing but an X border of its own: the border is the frame.
     {"own_x_border_is_the_frame",
      {[] {
-       WindowView view = Mapped({280, 155, 241, 128});
+       WindowView view = Mapped({280, 155, 241, 97});
        view.outerBorder = 1;
        return view;
      }()},
      {"resize 241x126"}},
     // Reparented into a frame window the window manager has yet to size: no frame yet.
     {"frame_window_not_yet_around_the_window",
-     {InFrameWindow({279, 154, 241, 128}, {279, 154, 1, 1}, 0)},
+     {InFrameWindow({279, 154, 241, 97}, {279, 154, 1, 1}, 0)},
      {}},
     // A frame window around the window before the map, of a size the map changes: no frame.
     {"frame_window_before_the_map",
      {[] {
-        WindowView view = InFrameWindow({280, 174, 241, 128}, {279, 154, 243, 170}, 1);
+        WindowView view = InFrameWindow({280, 174, 241, 97}, {279, 154, 243, 139}, 1);
         view.viewable = false;
         return view;
       }(),
       InFrameWindow({280, 174, 241, 105}, {279, 154, 243, 126}, 1)},
      {"resize 241x105"}},
     {"absurd_reports_ignored",
-     {Reported({279, 154, 241, 128}, {-5, 20, 1, 1}),
-      Reported({279, 154, 241, 128}, {0, 2000, 0, 0}),
-      Reported({279, 154, 241, 128}, {1500, 20, 1, 1})},
+     {Reported({279, 154, 241, 97}, {-5, 20, 1, 1}), Reported({279, 154, 241, 97}, {0, 2000, 0, 0}),
+      Reported({279, 154, 241, 97}, {1500, 20, 1, 1})},
      {}},
     // Wider than a portrait screen, though not as wide as the screen is high.
     {"frame_wider_than_a_portrait_screen_ignored",
-     {OnScreen(Reported({279, 154, 241, 128}, {550, 20, 550, 1}), {1024, 1280})},
+     {OnScreen(Reported({279, 154, 241, 97}, {550, 20, 550, 1}), {1024, 1280})},
      {}},
     // The client area's place is unknown, not at 0,0 or wherever the view says: never moved.
     {"place_unknown_never_moved",
@@ -322,7 +393,7 @@ const ViewsCase ViewsCases[] = {
     // A frame report before the map gives the height; the place waits for the map.
     {"report_before_the_map",
      {[] {
-       WindowView view = Reported({0, 0, 241, 128}, {1, 20, 1, 1});
+       WindowView view = Reported({0, 0, 241, 97}, {1, 20, 1, 1});
        view.viewable = false;
        return view;
      }()},
@@ -374,7 +445,7 @@ const ViewsCase ViewsCases[] = {
     // The client area at the place before the window has the size asked for: the window manager
     // has yet to place the frame, which it does as it answers the size. No step.
     {"no_look_before_the_size_asked_for",
-     {Reported({279, 154, 241, 128}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
+     {Reported({279, 154, 241, 97}, {1, 20, 1, 1}), Reported({280, 174, 241, 107}, {1, 20, 1, 1})},
      {"resize 241x107"}},
     // The first step comes closer, the second, derived from it, ends further off: the point of
     // the best look is asked for again, and then nothing more, whatever the window manager does.
@@ -449,12 +520,13 @@ const HoldCase HoldCases[] = {
      {"resize 241x107"},
      Compact,
      false},
-    // The size asked for after the map never comes: let go, the height is the window's.
+    // The size asked for after the map never comes: let go, the height is the window's, no
+    // taller than the frame around the client area it was mapped with.
     {"a_dropped_resize_let_go",
-     {Reported({279, 174, 241, 128}, ThinFrame), Reported({279, 174, 241, 128}, ThinFrame)},
+     {Reported({279, 174, 241, 97}, ThinFrame), Reported({279, 174, 241, 97}, ThinFrame)},
      true,
      {"resize 241x107"},
-     149,
+     118,
      false},
     // A step let go: its late answer moves nothing.
     {"a_step_let_go",
@@ -475,7 +547,7 @@ TEST_P(DesktopHolds, TheSizeAndPlaceAskedForAndTheHeightGiven) {
     started.placement.LetGo();
     // The answer to the step, late: a second step would follow it.
     started.placement.Observe(Following(Reported({279, 154, 241, 107}, ThinFrame), 2));
-    started.placement.Observe(Reported({279, 174, 241, 128}, ThinFrame));
+    started.placement.Observe(Reported({279, 174, 241, 97}, ThinFrame));
   }
   EXPECT_EQ(started.system.requests, row.requests);
   EXPECT_EQ(started.placement.OuterHeight(), row.outerHeight);
@@ -492,14 +564,15 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopHolds, ::testing::ValuesIn(HoldCases),
 TEST(DesktopHolds, AStateAsksNothingUntilItIsLeft) {
   StartedPlacement started(1);
   WindowPlacement& placement = started.placement;
-  placement.Observe(Mapped({279, 154, 241, 128}));
+  placement.Observe(Mapped({279, 154, 241, 97}));
   placement.SetHeldByState(true);
   placement.Observe(Enlarged(Mapped({0, 0, 1024, 768})));
   placement.SetOuterHeight(Expanded, ExpandedNeeds);
   EXPECT_EQ(placement.OuterHeight(), 768);
   placement.SetHeldByState(false);
   EXPECT_EQ(placement.OuterHeight(), Expanded);
-  EXPECT_THAT(started.system.requests, ::testing::ElementsAre("any size", "resize 241x208"));
+  EXPECT_THAT(started.system.requests,
+              ::testing::ElementsAre("resize 241x128", "any size", "resize 241x208"));
 }
 
 }  // namespace
@@ -523,13 +596,13 @@ TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     StartedPlacement started(scale);
     WindowPlacement& placement = started.placement;
-    placement.Observe(FrameUnknown({0, 0, qRound(241 * scale), qRound(128 * scale)}));
+    placement.Observe(FrameUnknown({0, 0, qRound(241 * scale), qRound(97 * scale)}));
     EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds));
     EXPECT_EQ(placement.OuterHeight(), Compact);
     placement.SetOuterHeight(Expanded, ExpandedNeeds);
     EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
     EXPECT_EQ(placement.OuterHeight(), Expanded);
-    EXPECT_THAT(started.system.requests, ::testing::ElementsAre("resize 241x97", "resize 241x174"))
+    EXPECT_THAT(started.system.requests, ::testing::ElementsAre("resize 241x174"))
         << "the place is never asked for where the compositor keeps it";
   }
 }
@@ -539,7 +612,7 @@ TEST(UnknownFrame, GivesTheModesClientAreaAndOuterHeight) {
 TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
   StartedPlacement started(1);
   WindowPlacement& placement = started.placement;
-  placement.Observe(FrameUnknown({0, 0, 241, 128}));
+  placement.Observe(FrameUnknown({0, 0, 241, 97}));
   WindowView drawn = Reported({0, 0, 241, 97}, {0, 33, 0, 0});
   drawn.placeKnown = false;
   placement.Observe(drawn);
@@ -551,9 +624,9 @@ TEST(UnknownFrame, AFrameDrawnLaterOrNoLongerIsFollowed) {
   EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, ExpandedNeeds));
 }
 
-// Where the window system tells only of a frame a view shows (Wayland), the first size, asked
-// for before any view, is the form's own; a frame the toolkit draws is then taken where a screen
-// weighs it, and stays unknown where there is none (a compositor that announces no output).
+// The first size, asked for before any view, is the form's own; a frame the toolkit draws is
+// then taken where a screen weighs it, and stays unknown where there is none (a compositor that
+// announces no output).
 struct FrameShownLaterCase {
   const char* name;
   QSize screen;
@@ -578,7 +651,6 @@ class FrameShownLater : public ::testing::TestWithParam<FrameShownLaterCase> {};
 TEST_P(FrameShownLater, TheFirstSizeIsTheFormsClientArea) {
   const FrameShownLaterCase& row = GetParam();
   FakeWindowSystem system(1);
-  system.tellsEveryFrame = false;
   WindowPlacement placement(system, Place, ClientWidth);
   placement.PlaceBeforeFirstMap();
   placement.SetOuterHeight(Compact, CompactNeeds);
