@@ -22,6 +22,7 @@ using Rgb = std::uint32_t;
 constexpr Rgb ClassicDesktopBlue = 0x3A6EA5;
 constexpr Rgb SeaGreen = 0x2E8B57;
 constexpr Rgb Brick = 0xB22222;
+constexpr Rgb Grey = 0x808080;
 
 std::string Hex(Rgb Colour) {
   char text[8];
@@ -66,6 +67,18 @@ std::optional<Rgb> ScreenPixel(const std::string& Window, Point At) {
 }
 
 std::string ShownText(std::optional<Rgb> Pixel) { return Pixel ? Hex(*Pixel) : "nothing"; }
+
+// The colour as GSettings writes it, and as xfconf's rgba1 does (red, green, blue, alpha).
+std::string GVariantText(Rgb Colour) { return "'" + Hex(Colour) + "'"; }
+std::vector<std::string> Rgba(Rgb Colour) {
+  constexpr double Full = 255.0;
+  std::vector<std::string> values;
+  for (int const shift : {RedShift, GreenShift, 0}) {
+    values.push_back(std::to_string(Channel(Colour, shift) / Full));
+  }
+  values.emplace_back("1");
+  return values;
+}
 
 // The desktop whose store a row sets: the name it gives itself in XDG_CURRENT_DESKTOP, and how a
 // colour is set in its store (before the start, and again while the program runs).
@@ -128,6 +141,16 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
     RunCommand(command);
   }
 
+  // Sets the solid colour of a workspace's backdrop, as xfdesktop's settings would.
+  void SetXfceWorkspace(int Workspace, Rgb Colour) {
+    // Xvfb's one RandR output is named "screen": Qt and xfdesktop name the monitor by it.
+    std::string const workspace =
+        "/backdrop/screen0/monitorscreen/workspace" + std::to_string(Workspace) + "/";
+    SetXfconf(workspace + "color-style", "int", {"0"});
+    SetXfconf(workspace + "image-style", "int", {"0"});
+    SetXfconf(workspace + "rgba1", "double", Rgba(Colour));
+  }
+
   // Stops xfconfd: it keeps its name on the bus, and answers nothing.
   void SilenceXfconfd() { xfconfd_->Signal(SIGSTOP); }
 
@@ -162,18 +185,6 @@ class DesktopColour : public Desktop, public ::testing::WithParamInterface<Store
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> xfconfd_;
 };
-
-// The colour as GSettings writes it, and as xfconf's rgba1 does (red, green, blue, alpha).
-std::string GVariantText(Rgb Colour) { return "'" + Hex(Colour) + "'"; }
-std::vector<std::string> Rgba(Rgb Colour) {
-  constexpr double Full = 255.0;
-  std::vector<std::string> values;
-  for (int const shift : {RedShift, GreenShift, 0}) {
-    values.push_back(std::to_string(Channel(Colour, shift) / Full));
-  }
-  values.emplace_back("1");
-  return values;
-}
 
 // Writes a file whole, as KConfig, QSettings and GLib do: a new file renamed over the old one.
 void ReplaceFile(const std::string& Path, const std::string& Content) {
@@ -213,12 +224,15 @@ const Store Stores[] = {
            {{"picture-options", "'centered'"}, {"primary-color", GVariantText(Colour)}});
      }},
     {"Xfce", "XFCE",
+     [](DesktopColour& Session, Rgb Colour) { Session.SetXfceWorkspace(0, Colour); }},
+    // One backdrop for every workspace: the one of the workspace xfdesktop names, not the first.
+    {"XfceOneWorkspaceForAll", "XFCE",
      [](DesktopColour& Session, Rgb Colour) {
-       // Xvfb's one RandR output is named "screen": Qt and xfdesktop name the monitor by it.
-       std::string const workspace = "/backdrop/screen0/monitorscreen/workspace0/";
-       Session.SetXfconf(workspace + "color-style", "int", {"0"});
-       Session.SetXfconf(workspace + "image-style", "int", {"0"});
-       Session.SetXfconf(workspace + "rgba1", "double", Rgba(Colour));
+       constexpr int Named = 2;
+       Session.SetXfconf("/backdrop/single-workspace-mode", "bool", {"true"});
+       Session.SetXfconf("/backdrop/single-workspace-number", "int", {std::to_string(Named)});
+       Session.SetXfceWorkspace(0, Grey);
+       Session.SetXfceWorkspace(Named, Colour);
      }},
     {"Plasma", "KDE",
      [](DesktopColour& Session, Rgb Colour) {

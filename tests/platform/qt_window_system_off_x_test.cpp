@@ -1,4 +1,5 @@
-// The window system off X, on Qt's offscreen platform: a window the desktop makes full screen
+// The window system off X, on Qt's offscreen platform: the window's place and frame are known,
+// as on every platform but Wayland; a window the desktop makes full screen
 // or maximised is told as held in that state, and let go of its size it fills the state's area
 // on its screen, frame included, not the size it asked for.
 #include <cstdlib>
@@ -51,6 +52,9 @@ TEST_P(HeldState, IsToldAndGivesTheWindowTheStatesSize) {
       QTest::qWaitFor([&] { return last && last->client.size() == Asked; }, WaitSeconds * 1000))
       << "the window shown at the size it asked for";
   EXPECT_FALSE(last->enlarged);
+  // Off X and off Wayland the platform knows the window's place, and tells of every frame.
+  EXPECT_TRUE(last->placeKnown);
+  EXPECT_TRUE(last->frameKnown);
 
   window.setWindowState(GetParam().state);
   system->TakeAnySize();
