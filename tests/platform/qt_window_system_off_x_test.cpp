@@ -1,7 +1,7 @@
 // The window system off X, on Qt's offscreen platform: the window's place and frame are known,
-// as on every platform but Wayland; a window the desktop makes full screen
-// or maximised is told as held in that state, and let go of its size it fills the state's area
-// on its screen, frame included, not the size it asked for.
+// as on every platform but Wayland; a window the desktop makes full screen or maximised is told
+// as held in that state, and let go of its size it fills the state's area on its screen, frame
+// included, not the size it asked for.
 #include <cstdlib>
 #include <memory>
 #include <optional>
