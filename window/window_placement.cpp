@@ -239,6 +239,7 @@ void WindowPlacement::PlaceBy(const platform::WindowView& View, Screen<QMargins>
   Screen<QPoint> const outer = OuterCorner(View, Frame);
   switch (placeState_) {
     case PlaceState::Unplaced:
+      // The closest so far, brought by the request before the map.
       closestOuter_ = outer;
       closestAsked_ = PlaceOnScreen().Rounded();
       if (Settles(outer, Frame)) {

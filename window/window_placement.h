@@ -35,18 +35,18 @@
 // it is within a screen pixel of P, or off by more than a frame (the frame's width across, its
 // height down) plus a pixel: placed by the window manager's own rules, or moved by the user.
 //
-//   state         | a view showing the place           | asks for                  | next
-//   --------------+------------------------------------+---------------------------+--------------
-//   Unplaced      | O settles it                       |                           | Settled
-//   Unplaced      | O elsewhere                        | P again                   | AskedAgain
-//   AskedAgain,   | read before the request's answer   |                           | the same
-//   AskedByOffset |                                    |                           |
-//   AskedAgain    | O settles it                       |                           | Settled
-//   AskedAgain    | O elsewhere, moved or not          | P less O's offset         | AskedByOffset
-//   AskedByOffset | O settles it                       |                           | Settled
-//   AskedByOffset | O no closer than every view before | what brought the closest  | Settled
-//   AskedByOffset | O closer than every view before    |                           | Settled
-//   Settled       | anything                           |                           | Settled
+//   state         | a view showing the place            | asks for                  | next
+//   --------------+-------------------------------------+---------------------------+-------------
+//   Unplaced      | O settles it                        |                           | Settled
+//   Unplaced      | O elsewhere                         | P again                   | AskedAgain
+//   AskedAgain,   | read before the request's answer    |                           | the same
+//   AskedByOffset |                                     |                           |
+//   AskedAgain    | O settles it                        |                           | Settled
+//   AskedAgain    | O elsewhere, moved or not           | P less O's offset         | AskedByOffset
+//   AskedByOffset | O settles it                        |                           | Settled
+//   AskedByOffset | O no closer than the closest before | the point that brought it | Settled
+//   AskedByOffset | O closer than every view before     |                           | Settled
+//   Settled       | anything                            |                           | Settled
 //
 // - P again: a window manager that applies the gravity only after the map puts the window there
 //   in one move. P less O's offset (O less the point asked for): one that reads every request
