@@ -89,7 +89,7 @@ void TForm1::PlaceAsDesigned() {
       [&placement = *placement_](std::string_view, const platform::WindowView& View) {
         placement.Observe(View);
       });
-  placement_->PlaceBeforeFirstMap();
+  placement_->AskForPlace();
 }
 
 void TForm1::BindEvents() {

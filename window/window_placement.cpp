@@ -6,41 +6,45 @@
 
 namespace {
 
+using pixels::Design;
+using pixels::Screen;
+
 // Frames divided by a fractional scale carry rounding noise in their last bits; a height a
 // whisker over a whole pixel is that pixel.
 constexpr qreal RoundingNoise = 1e-6;
 
 // Within a screen pixel is at a place: the rest is rounding between 96-dpi and screen pixels,
 // which no request can mend.
-bool WithinAPixel(QPointF Seen, QPointF Expected) {
-  return std::abs(Seen.x() - Expected.x()) <= 1 && std::abs(Seen.y() - Expected.y()) <= 1;
+bool WithinAPixel(Screen<QPointF> Seen, Screen<QPointF> Expected) {
+  return std::abs(Seen->x() - Expected->x()) <= 1 && std::abs(Seen->y() - Expected->y()) <= 1;
+}
+
+bool WithinAPixel(Screen<QSize> Seen, Screen<QSize> Expected) {
+  return std::abs(Seen->width() - Expected->width()) <= 1 &&
+         std::abs(Seen->height() - Expected->height()) <= 1;
 }
 
 // How far a corner is from a point: the larger of the two distances.
-qreal Off(QPointF Corner, QPointF Point) {
-  return std::max(std::abs(Corner.x() - Point.x()), std::abs(Corner.y() - Point.y()));
+qreal Distance(Screen<QPointF> Corner, Screen<QPointF> Point) {
+  return std::max(std::abs(Corner->x() - Point->x()), std::abs(Corner->y() - Point->y()));
 }
 
-// Off by at most the frame's size plus a pixel: what a window manager that reads the point
+// At most the frame's size plus a pixel away: what a window manager that reads the point
 // another way than the window asks makes of it. Further off, it placed the window by its own
 // rules, or the user moved it.
-bool WithinTheFrame(QPointF Corner, QPointF Point, QMargins Frame) {
-  return std::abs(Corner.x() - Point.x()) <= Frame.left() + Frame.right() + 1 &&
-         std::abs(Corner.y() - Point.y()) <= Frame.top() + Frame.bottom() + 1;
+bool WithinTheFrame(Screen<QPointF> Corner, Screen<QPointF> Point, Screen<QMargins> Frame) {
+  return std::abs(Corner->x() - Point->x()) <= Frame->left() + Frame->right() + 1 &&
+         std::abs(Corner->y() - Point->y()) <= Frame->top() + Frame->bottom() + 1;
 }
 
-// The steps after the map: the first asks for the place again, the second undoes the offset
-// the window manager put on the first step's point.
-constexpr int LastStep = 2;
-
-bool Surrounds(QMargins Frame) {
-  return Frame.left() >= 0 && Frame.top() >= 0 && Frame.right() >= 0 && Frame.bottom() >= 0;
+bool NoSideNegative(Screen<QMargins> Frame) {
+  return Frame->left() >= 0 && Frame->top() >= 0 && Frame->right() >= 0 && Frame->bottom() >= 0;
 }
 
 // A frame no wider or taller than the screen, around the window.
-bool OfSaneSize(QMargins Frame, QSize Screen) {
-  return Surrounds(Frame) && Frame.left() + Frame.right() <= Screen.width() &&
-         Frame.top() + Frame.bottom() <= Screen.height();
+bool OfSaneSize(Screen<QMargins> Frame, Screen<QSize> OnScreen) {
+  return NoSideNegative(Frame) && Frame->left() + Frame->right() <= OnScreen->width() &&
+         Frame->top() + Frame->bottom() <= OnScreen->height();
 }
 
 // The frame window with its X border: what the screen shows of it.
@@ -48,14 +52,15 @@ QRect WithBorder(QRect FrameWindow, int Border) {
   return FrameWindow.adjusted(-Border, -Border, Border, Border);
 }
 
-QMargins Between(QRect Outer, QRect Inner) {
-  return {Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
-          Outer.bottom() - Inner.bottom()};
+// The margins from each side of Outer in to the same side of Inner.
+Screen<QMargins> MarginsAround(QRect Inner, QRect Outer) {
+  return Screen<QMargins>({Inner.left() - Outer.left(), Inner.top() - Outer.top(),
+                           Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom()});
 }
 
-// The window's outer corner, frame included, in screen pixels.
-QPoint OuterCorner(const platform::WindowView& View, QMargins Frame) {
-  return View.client.topLeft() - QPoint(Frame.left(), Frame.top());
+// The window's outer corner, frame included.
+Screen<QPoint> OuterCorner(const platform::WindowView& View, Screen<QMargins> Frame) {
+  return Screen<QPoint>(View.client.topLeft() - QPoint(Frame->left(), Frame->top()));
 }
 
 }  // namespace
@@ -67,7 +72,9 @@ WindowPlacement::WindowPlacement(platform::WindowSystem& System, QPoint OuterPla
   QObject::connect(&bound_, &QTimer::timeout, &bound_, [this] { LetGo(); });
 }
 
-void WindowPlacement::PlaceBeforeFirstMap() { system_.MoveOuterCorner(place_); }
+pixels::Ratio WindowPlacement::Ratio() const { return pixels::Ratio(system_.DevicePixelRatio()); }
+
+void WindowPlacement::AskForPlace() { system_.MoveOuterCorner(*place_); }
 
 void WindowPlacement::SetOuterHeight(int ModeHeight, int NeededClientHeight) {
   modeHeight_ = ModeHeight;
@@ -77,7 +84,7 @@ void WindowPlacement::SetOuterHeight(int ModeHeight, int NeededClientHeight) {
 
 int WindowPlacement::OuterHeight() const {
   if (!frameKnown_ || !(SizeHeld() || sizeLetGo_) || !seenClient_) return ModeOuterHeight();
-  qreal const seen = seenClient_->height() / system_.DevicePixelRatio();
+  qreal const seen = Ratio().ToDesign(*seenClient_)->height();
   return static_cast<int>(std::ceil(seen + VerticalFrame() - RoundingNoise));
 }
 
@@ -95,22 +102,20 @@ QSize WindowPlacement::ClientSize() const {
 
 // Within a screen pixel of a size asked for is that size: the rest is rounding between 96-dpi
 // and screen pixels.
-bool WindowPlacement::Shows(QSize Seen, QSize Asked) const {
-  QSize const screen = (QSizeF(Asked) * system_.DevicePixelRatio()).toSize();
-  return std::abs(Seen.width() - screen.width()) <= 1 &&
-         std::abs(Seen.height() - screen.height()) <= 1;
+bool WindowPlacement::Shows(Screen<QSize> Seen, Design<QSize> Asked) const {
+  return WithinAPixel(Seen, Ratio().ToScreen(Asked));
 }
 
 // A size asked for already, or one the desktop holds, is not asked for.
 void WindowPlacement::AskForClientSize() {
-  QSize const size = ClientSize();
+  Design<QSize> const size(ClientSize());
   if (SizeHeld() || size == sizeAsked_) return;
   sizeAskedBefore_ = sizeAsked_;
   sizeAsked_ = size;
   sizeAskedAgain_ = false;
   sizeLetGo_ = false;
   sizeAwaited_ = true;
-  sizeRequest_ = system_.ResizeClient(size);
+  sizeRequest_ = system_.ResizeClient(*size);
   if (mapped_) bound_.start();
 }
 
@@ -120,7 +125,7 @@ void WindowPlacement::AskForClientSize() {
 // - another: a size of the desktop's own, given as the answer or later. Asked for again once;
 //   given again, the desktop holds the size, and the window takes it.
 void WindowPlacement::TakeSizeAnswer(const platform::WindowView& View) {
-  seenClient_ = View.client.size();
+  seenClient_ = Screen<QSize>(View.client.size());
   if (!sizeAsked_ || SizeHeld() || View.enlarged || View.followedRequest < sizeRequest_) return;
   if (Shows(*seenClient_, *sizeAsked_)) {
     sizeAwaited_ = false;
@@ -128,7 +133,7 @@ void WindowPlacement::TakeSizeAnswer(const platform::WindowView& View) {
     return;
   } else if (!std::exchange(sizeAskedAgain_, true)) {
     sizeAwaited_ = true;
-    sizeRequest_ = system_.ResizeClient(*sizeAsked_);
+    sizeRequest_ = system_.ResizeClient(**sizeAsked_);
     bound_.start();
   } else {
     sizeAwaited_ = false;
@@ -140,8 +145,9 @@ void WindowPlacement::TakeSizeAnswer(const platform::WindowView& View) {
 
 // The bound runs while a request after the map is unanswered, and only then.
 void WindowPlacement::BoundWhileAwaiting() {
-  bool const awaiting = mapped_ && (sizeAwaited_ || placeState_ == PlaceState::Stepped);
-  if (!awaiting) {
+  bool const placeAwaited =
+      placeState_ == PlaceState::AskedAgain || placeState_ == PlaceState::AskedByOffset;
+  if (!mapped_ || !(sizeAwaited_ || placeAwaited)) {
     bound_.stop();
   } else if (!bound_.isActive()) {
     bound_.start();
@@ -172,45 +178,45 @@ void WindowPlacement::SetHeldByState(bool Held) {
   BoundWhileAwaiting();
 }
 
-// The frame the view shows, in screen pixels: the window manager's report, else the frame
-// window around the mapped client area, border included, else, once the window is mapped
-// without either, its own X border (none where it has none). Nothing from a frame window before
-// the map or while it does not yet surround the client area (a window manager may reparent into
-// a frame it has yet to size and place), nor for a frame of absurd size.
-std::optional<QMargins> WindowPlacement::FrameIn(const platform::WindowView& View) const {
-  QMargins frame;
+// The frame the view shows: the window manager's report, else the frame window around the
+// mapped client area, border included, else, once the window is mapped without either, its own
+// X border (none where it has none). Nothing from a frame window before the map or while it does
+// not yet surround the client area (a window manager may reparent into a frame it has yet to
+// size and place), nor for a frame of absurd size.
+std::optional<Screen<QMargins>> WindowPlacement::FrameIn(const platform::WindowView& View) const {
+  Screen<QMargins> frame;
   if (View.reportedFrame) {
-    frame = *View.reportedFrame;
+    frame = Screen<QMargins>(*View.reportedFrame);
   } else if (!View.viewable) {
     return std::nullopt;
   } else if (View.frameWindow) {
-    frame = Between(WithBorder(*View.frameWindow, View.outerBorder), View.client);
+    frame = MarginsAround(View.client, WithBorder(*View.frameWindow, View.outerBorder));
   } else {
     int const border = View.outerBorder;
-    frame = QMargins(border, border, border, border);
+    frame = Screen<QMargins>({border, border, border, border});
   }
-  if (!OfSaneSize(frame, View.screen)) return std::nullopt;
+  if (!OfSaneSize(frame, Screen<QSize>(View.screen))) return std::nullopt;
   return frame;
 }
 
-// A look: the mapped, framed window, its place known and its client area at the size asked
-// for last, in screen pixels. Before it has that size the window manager has yet to answer the
-// size request, and may place the frame only as it does.
-bool WindowPlacement::IsALook(const platform::WindowView& View) const {
-  QSize const asked = (QSizeF(ClientSize()) * system_.DevicePixelRatio()).toSize();
-  return View.viewable && View.placeKnown && View.client.size() == asked;
+// Before the window has the size asked for last, the window manager has yet to answer the size
+// request, and may place the frame only as it does.
+bool WindowPlacement::ShowsThePlace(const platform::WindowView& View) const {
+  return View.viewable && View.placeKnown &&
+         Screen<QSize>(View.client.size()) == Ratio().ToScreen(Design<QSize>(ClientSize()));
 }
 
 // The frame first, and the size it leaves asked for: the size the view shows is then weighed
 // against that.
 void WindowPlacement::Observe(const platform::WindowView& View) {
   mapped_ = mapped_ || View.viewable;
-  std::optional<QMargins> const frame = View.frameKnown ? FrameIn(View) : std::optional<QMargins>();
+  std::optional<Screen<QMargins>> const frame =
+      View.frameKnown ? FrameIn(View) : std::optional<Screen<QMargins>>();
   if (!View.frameKnown) {
     frameKnown_ = false;
   } else if (frame) {
     frameKnown_ = true;
-    frame_ = QMarginsF(*frame) / system_.DevicePixelRatio();
+    frame_ = Ratio().ToDesign(*frame);
   }
   // A state's frame (none, full screen) is no frame for the modes' sizes.
   if (!View.enlarged) AskForClientSize();
@@ -219,61 +225,73 @@ void WindowPlacement::Observe(const platform::WindowView& View) {
   BoundWhileAwaiting();
 }
 
-// A look moves the place's state on, until it is settled.
-void WindowPlacement::PlaceBy(const platform::WindowView& View, QMargins Frame) {
-  if (placeState_ == PlaceState::Settled || !IsALook(View)) return;
-  if (placeState_ == PlaceState::Stepped && View.followedRequest < awaited_) return;
-  QPoint const outer = OuterCorner(View, Frame);
-  if (placeState_ == PlaceState::Unplaced) {
-    FirstLook(outer, Frame);
-  } else {
-    LookAfterStep(outer, Frame);
+Screen<QPointF> WindowPlacement::PlaceOnScreen() const { return Ratio().ToScreen(place_); }
+
+bool WindowPlacement::Settles(Screen<QPoint> Outer, Screen<QMargins> Frame) const {
+  Screen<QPointF> const outer(Outer);
+  return WithinAPixel(outer, PlaceOnScreen()) || !WithinTheFrame(outer, PlaceOnScreen(), Frame);
+}
+
+// The state table of the header, a case a state.
+void WindowPlacement::PlaceBy(const platform::WindowView& View, Screen<QMargins> Frame) {
+  if (!ShowsThePlace(View)) return;
+  bool const beforeTheAnswer = View.followedRequest < placeRequest_;
+  Screen<QPoint> const outer = OuterCorner(View, Frame);
+  switch (placeState_) {
+    case PlaceState::Unplaced:
+      // The closest so far, brought by the request before the map.
+      closestOuter_ = outer;
+      closestAsked_ = PlaceOnScreen().Rounded();
+      if (Settles(outer, Frame)) {
+        placeState_ = PlaceState::Settled;
+      } else {
+        AskAgainAfterTheMap(PlaceOnScreen(), PlaceState::AskedAgain);
+      }
+      return;
+    case PlaceState::AskedAgain:
+      if (beforeTheAnswer) return;
+      KeepIfClosest(outer);
+      if (Settles(outer, Frame)) {
+        placeState_ = PlaceState::Settled;
+      } else {
+        Screen<QPointF> const offset(outer - lastAsked_);
+        AskAgainAfterTheMap(PlaceOnScreen() - offset, PlaceState::AskedByOffset);
+      }
+      return;
+    case PlaceState::AskedByOffset: {
+      if (beforeTheAnswer) return;
+      bool const closest = KeepIfClosest(outer);
+      placeState_ = PlaceState::Settled;
+      if (!Settles(outer, Frame) && !closest) AskFor(Screen<QPointF>(closestAsked_));
+      return;
+    }
+    case PlaceState::Settled:
+      return;
   }
 }
 
-QPointF WindowPlacement::Asked() const { return QPointF(place_) * system_.DevicePixelRatio(); }
-
-// The first look: at the place, placed by the window manager's own rules, or off by what a frame
-// explains, where the place is asked for again.
-void WindowPlacement::FirstLook(QPoint Outer, QMargins Frame) {
-  bestOuter_ = Outer;
-  bestAsked_ = Asked().toPoint();
-  if (WithinAPixel(Outer, Asked()) || !WithinTheFrame(Outer, Asked(), Frame)) {
-    placeState_ = PlaceState::Settled;
-    return;
-  }
-  Step(Asked());
-}
-
-// The window manager's answer to a step: the look that followed its request.
-void WindowPlacement::LookAfterStep(QPoint Outer, QMargins Frame) {
-  bool const closer = Off(Outer, Asked()) < Off(bestOuter_, Asked());
+// Whether Outer is closer to the place than every outer corner before; if so, it is kept with
+// the point whose request brought it.
+bool WindowPlacement::KeepIfClosest(Screen<QPoint> Outer) {
+  bool const closer = Distance(Screen<QPointF>(Outer), PlaceOnScreen()) <
+                      Distance(Screen<QPointF>(closestOuter_), PlaceOnScreen());
   if (closer) {
-    bestOuter_ = Outer;
-    bestAsked_ = lastAsked_;
+    closestOuter_ = Outer;
+    closestAsked_ = lastAsked_;
   }
-  if (WithinAPixel(Outer, Asked()) || !WithinTheFrame(Outer, Asked(), Frame)) {
-    placeState_ = PlaceState::Settled;
-  } else if (steps_ < LastStep) {
-    Step(Asked() - QPointF(Outer - lastAsked_));
-  } else {
-    placeState_ = PlaceState::Settled;
-    if (!closer) AskFor(bestAsked_);
-  }
+  return closer;
 }
 
-void WindowPlacement::Step(QPointF ScreenPoint) {
-  ++steps_;
-  placeState_ = PlaceState::Stepped;
-  lastAsked_ = AskFor(ScreenPoint);
+void WindowPlacement::AskAgainAfterTheMap(Screen<QPointF> Point, PlaceState Next) {
+  placeState_ = Next;
+  lastAsked_ = AskFor(Point);
 }
 
 // Asks for the 96-dpi point nearest a point on the screen, the answer awaited from then on; the
 // screen point the request carries.
-QPoint WindowPlacement::AskFor(QPointF ScreenPoint) {
-  qreal const ratio = system_.DevicePixelRatio();
-  QPoint const place = (ScreenPoint / ratio).toPoint();
-  awaited_ = system_.MoveOuterCorner(place);
+Screen<QPoint> WindowPlacement::AskFor(Screen<QPointF> Point) {
+  Design<QPoint> const place = Ratio().ToDesign(Point);
+  placeRequest_ = system_.MoveOuterCorner(*place);
   if (mapped_) bound_.start();
-  return (QPointF(place) * ratio).toPoint();
+  return Ratio().ToScreen(place).Rounded();
 }

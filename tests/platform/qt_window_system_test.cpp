@@ -340,7 +340,7 @@ class XWindowSystem : public OnXServer, public ::testing::WithParamInterface<Cas
       views_.push_back(View);
       placement_->Observe(View);
     });
-    placement_->PlaceBeforeFirstMap();
+    placement_->AskForPlace();
     placement_->SetOuterHeight(Compact.outerHeight, Compact.neededClientHeight);
     window_->show();
     client_ = static_cast<xcb_window_t>(window_->winId());

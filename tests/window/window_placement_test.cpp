@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <concepts>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <QCoreApplication>
@@ -59,7 +61,7 @@ class FakeWindowSystem : public WindowSystem {
 // A placement as the window starts it: the place asked for and the compact mode set.
 struct StartedPlacement {
   explicit StartedPlacement(qreal Scale) : system(Scale), placement(system, Place, ClientWidth) {
-    placement.PlaceBeforeFirstMap();
+    placement.AskForPlace();
     placement.SetOuterHeight(Compact, CompactNeeds);
     system.requests.clear();
   }
@@ -80,6 +82,26 @@ WindowView Reported(QRect Client, QMargins Frame) {
   view.reportedFrame = Frame;
   return view;
 }
+
+// ---- The two kinds of pixel -------------------------------------------------------------
+
+// A value in screen pixels is none in 96-dpi pixels, nor the other way round: they neither
+// convert, compare nor subtract, and only a Ratio turns one into the other. Whole pixels widen to
+// fractional ones within a space, and only that way.
+template <typename From, typename Less>
+concept Subtractable = requires(From A, Less B) {
+  A - B;
+};
+
+static_assert(!std::is_constructible_v<pixels::Design<QPoint>, pixels::Screen<QPoint>>);
+static_assert(!std::is_constructible_v<pixels::Screen<QPointF>, pixels::Design<QPoint>>);
+static_assert(!std::is_constructible_v<pixels::Design<QSize>, pixels::Screen<QSize>>);
+static_assert(!std::equality_comparable_with<pixels::Screen<QSize>, pixels::Design<QSize>>);
+static_assert(!Subtractable<pixels::Screen<QPointF>, pixels::Design<QPointF>>);
+static_assert(std::is_constructible_v<pixels::Screen<QPointF>, pixels::Screen<QPoint>>);
+static_assert(!std::is_constructible_v<pixels::Screen<QPoint>, pixels::Screen<QPointF>>);
+static_assert(std::equality_comparable<pixels::Screen<QSize>>);
+static_assert(Subtractable<pixels::Screen<QPointF>, pixels::Screen<QPointF>>);
 
 // ---- The rules: frames at scales 1, 1.5 and 2 -------------------------------------------
 
@@ -145,7 +167,7 @@ TEST(FrameRules, AnOuterHeightNoModeNeedsIsKeptWhateverTheFrame) {
 TEST(FrameRules, TheWindowStartsAtItsPlaceWithTheFormsClientAreaBeforeAnyFrameIsKnown) {
   FakeWindowSystem system(1);
   WindowPlacement placement(system, Place, ClientWidth);
-  placement.PlaceBeforeFirstMap();
+  placement.AskForPlace();
   placement.SetOuterHeight(Compact, CompactNeeds);
   EXPECT_THAT(system.requests, ::testing::ElementsAre("move 279,154", "resize 241x97"));
   EXPECT_EQ(placement.OuterHeight(), Compact);
@@ -652,7 +674,7 @@ TEST_P(FrameShownLater, TheFirstSizeIsTheFormsClientArea) {
   const FrameShownLaterCase& row = GetParam();
   FakeWindowSystem system(1);
   WindowPlacement placement(system, Place, ClientWidth);
-  placement.PlaceBeforeFirstMap();
+  placement.AskForPlace();
   placement.SetOuterHeight(Compact, CompactNeeds);
   EXPECT_EQ(placement.ClientSize(), QSize(ClientWidth, CompactNeeds)) << "before any view";
   WindowView drawn = Reported({0, 0, ClientWidth, CompactNeeds}, {3, 30, 3, 3});
