@@ -1,7 +1,7 @@
 # calculator_quick_target(DisplayProgram...)
 #
 # - does: the target `quick`, what `ctest --preset quick` runs (every test without the label
-#   window or e2e): every target of the whole build but the test programs whose tests all
+#   window, e2e, package or scripts): every target of the whole build but the test programs whose tests all
 #   carry one of those labels (DisplayProgram...), the end-to-end tests' folder, the tools
 #   and the benchmarks;
 # - so: after a change, `cmake --build --preset quick` links none of those; a change to the

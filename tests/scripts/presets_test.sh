@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What two presets promise, run as they are:
-# - quick: ctest's quick preset, on this build's tests, runs every test that needs no display
-#   and no package build, and none that does (those labelled window, e2e or package); the
-#   quick build target builds the programs those tests run, and no other;
+# - quick: ctest's quick preset, on this build's tests, runs every test of the program's code
+#   that needs no display and no package build, and none that does (those labelled window, e2e
+#   or package) nor any test of the scripts (scripts); the quick build target builds the
+#   programs those tests run, and no other;
 # - fuzz: scripts/fuzz.sh runs every fuzzer the fuzz build preset builds, and only those.
 #   presets_test.sh SOURCE_DIR BUILD_DIR quick|fuzz
 # shellcheck source=tests/scripts/stand_ins.sh
@@ -27,17 +28,17 @@ for test in json.load(sys.stdin)["tests"]:
 quick() {
   # The quick preset reads the default preset's build folder: this build stands there.
   ln -s "$build_dir" "$tree/build/default"
-  local needs_more='^(window|e2e|package)$' all quick expected
+  local elsewhere='^(window|e2e|package|scripts)$' all quick expected
   all=$(listed_tests --preset default)
   quick=$(listed_tests --preset quick | cut -d' ' -f1 | sort)
   expected=$(while read -r name labels; do
-    for label in $labels; do [[ ! $label =~ $needs_more ]] || continue 2; done
+    for label in $labels; do [[ ! $label =~ $elsewhere ]] || continue 2; done
     echo "$name"
   done <<<"$all" | sort)
-  [[ -n $expected ]] || fail "the build has no test that needs no display"
+  [[ -n $expected ]] || fail "the build has no test of the program's code that needs no display"
   [[ $quick == "$expected" ]] ||
-    fail "the quick preset's tests differ from those that need no display or package:"$'\n'"$(diff <(echo "$expected") <(echo "$quick"))"
-  echo "quick runs the $(wc -l <<<"$quick") tests that need no display or package, and no other"
+    fail "the quick preset's tests differ from those of the program's code that need no display or package:"$'\n'"$(diff <(echo "$expected") <(echo "$quick"))"
+  echo "quick runs the $(wc -l <<<"$quick") tests of the program's code that need no display or package, and no other"
   # The quick build target builds the programs those tests run, and no other program.
   local run built
   run=$( (cd "$tree" && ctest --preset quick --show-only=json-v1) | python3 -c '
