@@ -4,8 +4,9 @@
 #   that needs no display and no package build, and none that does (those labelled window, e2e
 #   or package) nor any test of the scripts (scripts); the quick build target builds the
 #   programs those tests run, and no other;
+# - labelled: each test preset of one label runs exactly the tests of that label;
 # - fuzz: scripts/fuzz.sh runs every fuzzer the fuzz build preset builds, and only those.
-#   presets_test.sh SOURCE_DIR BUILD_DIR quick|fuzz
+#   presets_test.sh SOURCE_DIR BUILD_DIR quick|labelled|fuzz
 # shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
 source_dir=$1
@@ -52,6 +53,23 @@ for test in json.load(sys.stdin)["tests"]:
   [[ $built == "$run" ]] ||
     fail "the quick target's programs differ from those the quick tests run:"$'\n'"$(diff <(echo "$run") <(echo "$built"))"
   echo "the quick target builds the $(wc -l <<<"$run") programs they run, and no other"
+}
+
+# Each test preset of one label (window, e2e, scripts) runs exactly the tests of that label.
+labelled() {
+  ln -s "$build_dir" "$tree/build/default"
+  local all label expected listed
+  all=$(listed_tests --preset default)
+  for label in window e2e scripts; do
+    expected=$(while read -r name labels; do
+      [[ " $labels " != *" $label "* ]] || echo "$name"
+    done <<<"$all" | sort)
+    [[ -n $expected ]] || fail "the build has no test labelled $label"
+    listed=$(listed_tests --preset "$label" | cut -d' ' -f1 | sort)
+    [[ $listed == "$expected" ]] ||
+      fail "the $label preset's tests differ from those labelled $label:"$'\n'"$(diff <(echo "$expected") <(echo "$listed"))"
+    echo "the $label preset runs the $(wc -l <<<"$listed") tests labelled $label"
+  done
 }
 
 fuzz() {

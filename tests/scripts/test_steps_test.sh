@@ -2,8 +2,8 @@
 # The README's test command (scripts/test.sh) and CI's (.ci/run), each in a scratch tree of
 # the script and scripts/step.sh with stand-ins for the scripts it calls and for cmake and
 # ctest, each writing down its command line: the dry run lists every step in order and runs
-# none; the run runs the same, in the same order, and nothing besides. CI's steps run what
-# their names say, on the releases they name (Debian 13 is trixie).
+# none; the run runs the same, in the same order, and nothing besides, and reports no step
+# failed. CI's steps run what their names say, on the releases they name (Debian 13 is trixie).
 #   test_steps_test.sh SOURCE_DIR scripts/test.sh|.ci/run dry-run|run
 # shellcheck source=tests/scripts/stand_ins.sh
 source "$(dirname "$0")/stand_ins.sh"
@@ -59,6 +59,8 @@ if [[ $3 == dry-run ]]; then
 else
   output=$(bash "$tree/$script" 2>&1) || fail "the run failed: $output"
   steps=$(cat "$ran")
+  # Every step passed: none is reported failed as the script ends.
+  expect_no_line "$output" "failed after"
 fi
 [[ $steps == "$expected_steps" ]] ||
   fail "the $3 has the steps"$'\n'"$steps"$'\n'"not"$'\n'"$expected_steps"$'\n'"(all it said: $output)"
