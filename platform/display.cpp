@@ -128,7 +128,7 @@ std::vector<std::filesystem::path> QtPlatformPluginFolders() {
   return folders;
 }
 
-std::optional<std::string> ChooseWindowSystem(const PluginFolderList& PluginFolders) {
+std::optional<std::string> ChooseQtPlatform(const PluginFolderList& PluginFolders) {
   // The platform's name comes before its options ("xcb:option=value").
   std::string chosen = Variable("QT_QPA_PLATFORM");
   chosen = chosen.substr(0, chosen.find(':'));

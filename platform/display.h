@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Chooses the window system the toolkit starts on; runs before it starts, and starts nothing of
-// it. The choice goes to QT_QPA_PLATFORM.
+// Chooses the Qt platform (X or Wayland) the toolkit starts on; runs before it starts, and
+// starts nothing of it. The choice goes to QT_QPA_PLATFORM.
 // - the user chose X ("xcb"): kept, where the X server DISPLAY names answers;
 // - the user chose another platform: kept; the toolkit checks it itself;
 // - DISPLAY set: X (on a Wayland desktop that is XWayland, which alone lets the window keep its
@@ -21,7 +21,7 @@ namespace platform {
 // - returns why the window cannot be shown (as WhyNoDisplay), or nothing where the toolkit is
 //   to try.
 using PluginFolderList = std::function<std::vector<std::filesystem::path>()>;
-std::optional<std::string> ChooseWindowSystem(const PluginFolderList& PluginFolders);
+std::optional<std::string> ChooseQtPlatform(const PluginFolderList& PluginFolders);
 
 // Why no display can show the window, once the toolkit could start on none of those chosen for
 // it: a few words that name what was tried, X then Wayland.

@@ -84,7 +84,7 @@ void SetUpProcessForToolkit() {
   const char* const chosen = std::getenv("QT_QPA_PLATFORM");
   windowSystemChosenHere = chosen == nullptr || *chosen == '\0';
   if (std::optional<std::string> const problem =
-          platform::ChooseWindowSystem(&platform::QtPlatformPluginFolders)) {
+          platform::ChooseQtPlatform(&platform::QtPlatformPluginFolders)) {
     throw Application::NoDisplay(*problem);
   }
   operations::LoadFloatingPointMode();

@@ -165,7 +165,7 @@ std::optional<std::string> InWords(const char* Why) {
   return "no display to show the window on (" + std::string(Why) + ")";
 }
 
-class WindowSystemChoice : public WindowSystems, public ::testing::WithParamInterface<Row> {
+class QtPlatformChoice : public WindowSystems, public ::testing::WithParamInterface<Row> {
  protected:
   std::vector<std::filesystem::path> Folders(Plugins Kind) const {
     switch (Kind) {
@@ -186,7 +186,7 @@ class WindowSystemChoice : public WindowSystems, public ::testing::WithParamInte
 
 // X for Qt to try where DISPLAY is set, then the compositor; the compositor alone where it
 // answers and Qt has a plugin for it; otherwise one line naming what was tried.
-TEST_P(WindowSystemChoice, IsAsTheRowSays) {
+TEST_P(QtPlatformChoice, IsAsTheRowSays) {
   const Row& row = GetParam();
   std::string const runtime = runtime_.Path().string();
   SetVariable("DISPLAY", Text(row.display));
@@ -196,14 +196,14 @@ TEST_P(WindowSystemChoice, IsAsTheRowSays) {
   SetVariable("XDG_RUNTIME_DIR", row.runtime ? std::optional(runtime) : std::nullopt);
   SetVariable("QT_QPA_PLATFORM", Text(row.chosen));
   auto const plugins = [this, &row] { return Folders(row.plugins); };
-  EXPECT_EQ(platform::ChooseWindowSystem(plugins), InWords(row.problem));
+  EXPECT_EQ(platform::ChooseQtPlatform(plugins), InWords(row.problem));
   EXPECT_EQ(Variable("QT_QPA_PLATFORM"), Text(row.platform));
   if (row.qtStartsNone != nullptr) {
     EXPECT_EQ(platform::WhyNoDisplay(plugins), InWords(row.qtStartsNone));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, WindowSystemChoice, ::testing::ValuesIn(Rows),
+INSTANTIATE_TEST_SUITE_P(Rows, QtPlatformChoice, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row>& Info) { return Info.param.name; });
 
 }  // namespace
