@@ -181,6 +181,9 @@ TEST_F(NumberText, ParseFloatUnderAnotherControlWordGivesTheSameValueAndKeepsThe
        (operations::ProgramControlWord &
         ~(operations::PrecisionControl | operations::RoundingControl)) |
            operations::RoundTowardZero | operations::DoublePrecision},
+      {"rounding toward zero, 64 bits",
+       (operations::ProgramControlWord & ~operations::RoundingControl) |
+           operations::RoundTowardZero},
       {"underflow unmasked", operations::ProgramControlWord & ~operations::UnderflowMask},
       {"inexact unmasked", operations::ProgramControlWord & ~operations::PrecisionMask},
       {"denormal unmasked", operations::ProgramControlWord & ~operations::DenormalMask},
