@@ -229,7 +229,8 @@ std::map<std::string, std::string> ReadSettings(const std::string& Path) {
 }
 
 // Each value the close writes comes from its own field: every field, the two the close leaves
-// alone included, holds a text of its own, in both modes.
+// alone included, holds a text of its own, in both modes; a pasted text's every character is
+// written, in the locale's encoding.
 TEST_F(WindowModes, ClosingWritesEachFieldUnderItsOwnKey) {
   KeptSettingsFile const settingsFile;
   for (bool expanded : {false, true}) {
@@ -244,7 +245,7 @@ TEST_F(WindowModes, ClosingWritesEachFieldUnderItsOwnKey) {
       const char* text;
     };
     FieldAndText const texts[] = {{window->Edit1, "1,5"},
-                                  {window->Edit2, "22"},
+                                  {window->Edit2, "22 ½ π"},  // pasted, as any text may be
                                   {window->Edit3, "333"},
                                   {window->Edit4, "4444"},
                                   {window->Edit5, "55555"}};
@@ -252,7 +253,7 @@ TEST_F(WindowModes, ClosingWritesEachFieldUnderItsOwnKey) {
     std::map<std::string, std::string> const expected = {
         {"FORM/Height", std::to_string(window->Height())},
         {"VALUE/Edit1", "1,5"},
-        {"VALUE/Edit2", "22"},
+        {"VALUE/Edit2", "22 ½ π"},
         {"VALUE/Edit4", "4444"}};
     // The close handler alone: the close itself would end the application's loop.
     TCloseAction action = TCloseAction::caHide;
