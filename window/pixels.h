@@ -21,15 +21,15 @@ class In {
   constexpr In() = default;
   constexpr explicit In(Value Of) : value_(Of) {}
   // The same value in a wider type of the same space: whole pixels as fractional ones.
-  template <typename Narrower>
-  requires std::convertible_to<Narrower, Value>
+  template <std::convertible_to<Value> Narrower>
   constexpr explicit In(In<Space, Narrower> Same) : value_(*Same) {}
 
   constexpr const Value& operator*() const { return value_; }
   constexpr const Value* operator->() const { return &value_; }
 
   // The nearest whole pixels.
-  constexpr In<Space, QPoint> Rounded() const requires std::same_as<Value, QPointF> {
+  constexpr In<Space, QPoint> Rounded() const {
+    static_assert(std::same_as<Value, QPointF>, "only a fractional point rounds to whole pixels");
     return In<Space, QPoint>(value_.toPoint());
   }
 

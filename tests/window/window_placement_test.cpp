@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -89,9 +90,7 @@ WindowView Reported(QRect Client, QMargins Frame) {
 // convert, compare nor subtract, and only a Ratio turns one into the other. Whole pixels widen to
 // fractional ones within a space, and only that way.
 template <typename From, typename Less>
-concept Subtractable = requires(From A, Less B) {
-  A - B;
-};
+concept Subtractable = std::is_invocable_v<std::minus<>, From, Less>;
 
 static_assert(!std::is_constructible_v<pixels::Design<QPoint>, pixels::Screen<QPoint>>);
 static_assert(!std::is_constructible_v<pixels::Screen<QPointF>, pixels::Design<QPoint>>);
