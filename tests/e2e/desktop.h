@@ -373,18 +373,8 @@ class Desktop : public ::testing::Test {
   // The window's WM_CLASS: its instance name and its class name, by which a dock or a task bar
   // finds the desktop entry that started it.
   std::pair<std::string, std::string> WindowClass() {
-    constexpr std::uint32_t MaxWords = 64;
-    xcb_get_property_reply_t* const reply = xcb_get_property_reply(
-        Connection(),
-        xcb_get_property(Connection(), 0, static_cast<xcb_window_t>(std::stoul(window_)),
-                         XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, MaxWords),
-        nullptr);
-    std::string names;
-    if (reply != nullptr && reply->format == 8) {
-      names.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-    }
-    free(reply);
+    std::string const names = TextProperty(static_cast<xcb_window_t>(std::stoul(window_)),
+                                           XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     std::size_t const end = names.find('\0');
     if (end == std::string::npos) return {names, ""};
     std::string const second = names.substr(end + 1);
@@ -504,21 +494,24 @@ class Desktop : public ::testing::Test {
 
   // A window's title as UTF-8; empty once it is gone.
   std::string Title(xcb_window_t Window) {
-    constexpr std::uint32_t MaxWords = 256;  // room for a title of a kilobyte
+    return TextProperty(Window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
+  }
+
+  // A property of 8-bit text, up to a kilobyte; empty where the window or the property is none.
+  std::string TextProperty(xcb_window_t Window, xcb_atom_t Property, xcb_atom_t Type) {
+    constexpr std::uint32_t MaxWords = 256;
     xcb_generic_error_t* gone = nullptr;
-    xcb_get_property_reply_t* const reply =
-        xcb_get_property_reply(Connection(),
-                               xcb_get_property(Connection(), 0, Window, Atom("_NET_WM_NAME"),
-                                                Atom("UTF8_STRING"), 0, MaxWords),
-                               &gone);
+    xcb_get_property_reply_t* const reply = xcb_get_property_reply(
+        Connection(), xcb_get_property(Connection(), 0, Window, Property, Type, 0, MaxWords),
+        &gone);
     free(gone);
-    std::string title;
+    std::string text;
     if (reply != nullptr && reply->format == 8) {
-      title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+      text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                  static_cast<std::size_t>(xcb_get_property_value_length(reply)));
     }
     free(reply);
-    return title;
+    return text;
   }
 
   // Whether a window is mapped and all its ancestors are: what the screen can show.
